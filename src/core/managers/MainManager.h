@@ -1,0 +1,69 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "core/managers/SceneSingleton.h"
+#include "core/managers/UtilityManager.h"
+#include "platform/core/DataAsset.h"
+#include "platform/core/Ref.h"
+
+namespace Platform {
+template <class T>
+class TypeBuilder;
+}
+class EditorGameSettings;
+
+namespace Zo::Managers {
+
+class EventManager;
+class SettingsManager;
+class PoolingManager;
+class AssetManager;
+class SDKManager;
+class RemoteConfigManager;
+
+// The root of all managers, in "ManagerScene". When it wakes it fixes the frame rate and runs the
+// start-up sequence; everything else reaches the managers through MainManager::Instance().
+class MainManager : public SceneSingleton<MainManager> {
+public:
+    static void Reflect(Platform::TypeBuilder<MainManager>& t);
+    MainManager();
+    ~MainManager() override;
+
+    void Awake() override;
+    // The start-up sequence, in its fixed order. Safe to run again (see the .cpp).
+    void Initialize();
+    void UnloadScene(const std::string& sceneName);
+    bool IsInitialized() const { return initializedOnce; }
+
+    EditorGameSettings* GetEditorGameSettings() const { return editorGameSettings.Get(); }
+    EventManager* GetEventManager() const { return eventManager.get(); }
+    SettingsManager* GetSettingsManager() const { return settingsManager.Get(); }
+    PoolingManager* GetPoolingManager() const { return poolingManager.Get(); }
+    AssetManager* GetAssetManager() const { return assetManager.Get(); }
+    SDKManager* GetSdkManager() const { return sdkManager.Get(); }
+    RemoteConfigManager* GetRemoteConfigManager() const { return remoteConfigManager.get(); }
+    UtilityManager& GetUtilityManager() { return utilityManager; }
+
+    const std::string& GetLastLoadedScene() const { return lastLoadedScene; }
+    void SetLastLoadedScene(std::string path) { lastLoadedScene = std::move(path); }
+    Platform::GameObject* GetLastLoadedLevelObject() const { return lastLoadedLevelObject.Get(); }
+    void SetLastLoadedLevelObject(Platform::GameObject* go) { lastLoadedLevelObject = go; }
+
+    // Authored references (content fills them).
+    Platform::AssetRef<EditorGameSettings> editorGameSettings;
+    Platform::AssetRef<AssetManager> assetManager;
+    Platform::Ref<SDKManager> sdkManager;
+    Platform::AssetRef<SettingsManager> settingsManager;
+    Platform::Ref<PoolingManager> poolingManager;
+
+private:
+    std::unique_ptr<EventManager> eventManager;
+    UtilityManager utilityManager;
+    std::unique_ptr<RemoteConfigManager> remoteConfigManager;
+    std::string lastLoadedScene;
+    Platform::Ref<Platform::GameObject> lastLoadedLevelObject;
+    bool initializedOnce = false;
+};
+
+}  // namespace Zo::Managers

@@ -1,0 +1,199 @@
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace Platform {
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {
+    auto t = std::make_unique<Transform>();
+    transform = t.get();
+    t->gameObject = this;
+    components.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+    // Children first, then components (the transform last), so nothing outlives what it hangs on.
+    children.clear();
+    while (!components.empty()) components.pop_back();
+}
+
+GameObject* GameObject::Create(std::string name, Scene* scene) {
+    auto& sm = Engine::Current().Scenes();
+    if (!scene) scene = sm.GetActiveScene();
+    if (!scene) scene = sm.CreateScene("Untitled");
+    auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject* raw = go.get();
+    raw->scene = scene;
+    scene->roots.push_back(std::move(go));
+    raw->RefreshActive();
+    return raw;
+}
+
+void GameObject::SetLayer(int value) {
+    if (value >= 0 && value < 32) layer = value;
+}
+
+bool GameObject::ParentActive() const {
+    if (!scene || !scene->live || destroying) return false;
+    return parent ? parent->activeInHierarchy : true;
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf == value) return;
+    if (inActivation) {
+        Log("SetActive refused: '" + name + "' is being activated or deactivated");
+        return;
+    }
+    activeSelf = value;
+    RefreshActive();
+}
+
+void GameObject::RefreshActive() {
+    bool now = activeSelf && ParentActive();
+    if (now == activeInHierarchy) {
+        // Nothing changed here, so nothing changes below either.
+        return;
+    }
+    auto& sm = Engine::Current().Scenes();
+    ++sm.activationDepth;
+    inActivation = true;
+    activeInHierarchy = now;
+    if (now) ActivateComponents();
+    else DeactivateComponents();
+    // Children present before the walk; ones added by hooks set their own state.
+    for (size_t i = 0; i < children.size(); ++i) children[i]->RefreshActive();
+    inActivation = false;
+    --sm.activationDepth;
+}
+
+void GameObject::ActivateComponents() {
+    auto& sm = Engine::Current().Scenes();
+    size_t count = components.size();
+    for (size_t i = 1; i < count && i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (c->destroying) continue;
+        if (!c->awoken) {
+            c->awoken = true;
+            c->Awake();
+            if (!activeInHierarchy) return;  // Awake switched the object off again
+        }
+        if (c->enabled && !c->running && activeInHierarchy) {
+            c->running = true;
+            sm.AddRunning(c);
+            c->OnEnable();
+        }
+    }
+}
+
+void GameObject::DeactivateComponents() {
+    auto& sm = Engine::Current().Scenes();
+    EndBindings(false);
+    size_t count = components.size();
+    for (size_t i = 1; i < count && i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (!c->running) continue;
+        c->running = false;
+        sm.RemoveRunning(c);
+        c->StopAllRoutines();
+        c->OnDisable();
+    }
+}
+
+void GameObject::EndBindings(bool destroyingNow) {
+    if (bindings.empty()) return;
+    // Take the list first: disposing may run code that binds again.
+    std::vector<Binding> ending;
+    std::vector<Binding> keep;
+    for (auto& b : bindings) {
+        if (destroyingNow || b.end == EndOn::Disable) ending.push_back(b);
+        else if (b.handle.IsActive()) keep.push_back(b);
+    }
+    bindings = std::move(keep);
+    for (auto& b : ending) b.handle.Dispose();
+}
+
+void GameObject::Bind(const Disposable& d, EndOn end) {
+    if (!d.IsActive()) return;
+    // A subscription tied to disabling, made while the object is already inactive, ends at once.
+    if (end == EndOn::Disable && !activeInHierarchy) {
+        Disposable copy = d;
+        copy.Dispose();
+        return;
+    }
+    // Drop bindings that ended on their own so the list stays short.
+    bindings.erase(std::remove_if(bindings.begin(), bindings.end(),
+                                  [](const Binding& b) { return !b.handle.IsActive(); }),
+                   bindings.end());
+    bindings.push_back(Binding{d, end});
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject = this;
+    components.push_back(std::move(c));
+    if (!activeInHierarchy) return;
+    raw->awoken = true;
+    raw->Awake();
+    if (raw->enabled && !raw->running && activeInHierarchy && !raw->destroying) {
+        raw->running = true;
+        Engine::Current().Scenes().AddRunning(raw);
+        raw->OnEnable();
+    }
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+    if (!type.createComponent) return nullptr;
+    auto c = type.createComponent();
+    Component* raw = c.get();
+    AttachComponent(std::move(c));
+    return raw;
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    const GameObject* cur = this;
+    while (!path.empty() && cur) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            cur = cur->parent;
+            continue;
+        }
+        const GameObject* next = nullptr;
+        for (const auto& ch : cur->children)
+            if (ch->name == part && !ch->destroying) {
+                next = ch.get();
+                break;
+            }
+        cur = next;
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+std::string GameObject::Path() const {
+    std::string p = name;
+    for (const GameObject* g = parent; g; g = g->parent) p = g->name + "/" + p;
+    return p;
+}
+
+void GameObject::SetSceneRecursive(Scene* s) {
+    scene = s;
+    for (auto& ch : children) ch->SetSceneRecursive(s);
+}
+
+void Destroy(Object* object) { Destroy(object, 0.0f); }
+
+void Destroy(Object* object, float delaySeconds) {
+    if (!object || object->IsDestroying()) return;
+    Engine::Current().Scenes().QueueDestroy(object, delaySeconds);
+}
+
+}  // namespace Platform

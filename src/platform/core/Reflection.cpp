@@ -1,0 +1,262 @@
+#include "platform/core/Reflection.h"
+
+namespace Platform {
+
+std::string JsonKind(const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "a bool (" + v.dump() + ")";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "an int (" + v.dump() + ")";
+        case Json::value_t::number_float: return "a number (" + v.dump() + ")";
+        case Json::value_t::string: return "a string (" + v.dump() + ")";
+        case Json::value_t::array: return "a list";
+        case Json::value_t::object: return "an object";
+        default: return "something else";
+    }
+}
+
+std::string ShortName(const std::string& name) {
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
+std::string EnumKind(std::type_index type) {
+    const EnumInfo* e = TypeRegistry::Get().FindEnum(type);
+    return e ? e->name : std::string("enum");
+}
+
+bool LoadEnum(std::type_index type, int& out, const Json& v, LoadContext& ctx) {
+    const EnumInfo* e = TypeRegistry::Get().FindEnum(type);
+    if (v.is_number_integer()) {
+        out = v.get<int>();
+        if (e && !e->NameOf(out)) {
+            ctx.Error("expected a value of " + e->name + ", found " + JsonKind(v));
+            return false;
+        }
+        return true;
+    }
+    if (v.is_string() && e) {
+        if (e->ValueOf(v.get<std::string>(), out)) return true;
+        std::string names;
+        for (const auto& n : e->values) names += (names.empty() ? "" : ", ") + n.first;
+        ctx.Error("expected one of " + names + ", found " + JsonKind(v));
+        return false;
+    }
+    ctx.Error("expected a name of " + (e ? e->name : std::string("the enumeration")) + ", found " + JsonKind(v));
+    return false;
+}
+
+void SaveEnum(std::type_index type, int value, Json& out) {
+    const EnumInfo* e = TypeRegistry::Get().FindEnum(type);
+    const std::string* n = e ? e->NameOf(value) : nullptr;
+    out = n ? Json(*n) : Json(value);
+}
+
+void LoadFloats(float* out, int n, const Json& v, LoadContext& ctx, const char* what) {
+    if (!v.is_array() || v.size() != static_cast<size_t>(n)) {
+        ctx.Error(std::string("expected ") + what + ", found " + JsonKind(v) +
+                  (v.is_array() ? " of " + std::to_string(v.size()) : std::string()));
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        if (!v[static_cast<size_t>(i)].is_number()) {
+            ctx.Error(std::string("expected ") + what + " of numbers, found " + JsonKind(v[static_cast<size_t>(i)]));
+            return;
+        }
+    for (int i = 0; i < n; ++i) out[i] = v[static_cast<size_t>(i)].get<float>();
+}
+
+void FieldTraits<Quaternion>::Load(Quaternion& f, const Json& v, LoadContext& ctx) {
+    if (v.is_array() && v.size() == 4) {
+        float q[4] = {0, 0, 0, 1};
+        LoadFloats(q, 4, v, ctx, "[x, y, z, w]");
+        f = Quaternion{q[0], q[1], q[2], q[3]}.Normalized();
+        return;
+    }
+    float e[3] = {0, 0, 0};
+    LoadFloats(e, 3, v, ctx, "Euler angles [x, y, z]");
+    f = Quaternion::Euler(e[0], e[1], e[2]);
+}
+
+void FieldTraits<Quaternion>::Save(const Quaternion& f, Json& out, const SaveContext&) {
+    Vector3 e = f.EulerAngles();
+    out = Json::array({e.x, e.y, e.z});
+}
+
+void FieldTraits<Color>::Load(Color& f, const Json& v, LoadContext& ctx) {
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        if (s.size() == 7 || s.size() == 9) {
+            if (s[0] == '#') {
+                try {
+                    unsigned long bits = std::stoul(s.substr(1), nullptr, 16);
+                    if (s.size() == 7) bits = (bits << 8) | 0xFF;
+                    f = Color{((bits >> 24) & 0xFF) / 255.0f, ((bits >> 16) & 0xFF) / 255.0f,
+                              ((bits >> 8) & 0xFF) / 255.0f, (bits & 0xFF) / 255.0f};
+                    return;
+                } catch (...) {
+                }
+            }
+        }
+        ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " + JsonKind(v));
+        return;
+    }
+    if (v.is_array() && v.size() == 3) {
+        float c[3];
+        LoadFloats(c, 3, v, ctx, "[r, g, b]");
+        f = Color{c[0], c[1], c[2], 1.0f};
+        return;
+    }
+    float c[4] = {f.r, f.g, f.b, f.a};
+    LoadFloats(c, 4, v, ctx, "[r, g, b, a]");
+    f = Color{c[0], c[1], c[2], c[3]};
+}
+
+void FieldTraits<LayerMask>::Load(LayerMask& f, const Json& v, LoadContext& ctx) {
+    if (v.is_number_unsigned() || v.is_number_integer()) {
+        f = LayerMask(static_cast<uint32_t>(v.get<int64_t>()));
+        return;
+    }
+    if (v.is_string() && v.get<std::string>() == "Everything") {
+        f = LayerMask::Everything();
+        return;
+    }
+    if (!v.is_array()) {
+        ctx.Error("expected a list of layer names, found " + JsonKind(v));
+        return;
+    }
+    uint32_t bits = 0;
+    for (const auto& n : v) {
+        int layer = n.is_string() ? Layers::NameToLayer(n.get<std::string>()) : -1;
+        if (layer < 0) ctx.Error("expected a layer name, found " + JsonKind(n));
+        else bits |= 1u << layer;
+    }
+    f = LayerMask(bits);
+}
+
+void FieldTraits<LayerMask>::Save(const LayerMask& f, Json& out, const SaveContext&) {
+    out = Json::array();
+    for (int i = 0; i < 32; ++i)
+        if (f.Contains(i)) {
+            const std::string& n = Layers::LayerToName(i);
+            if (n.empty()) {
+                out = f.value;  // an unnamed layer: keep the bits
+                return;
+            }
+            out.push_back(n);
+        }
+}
+
+void FieldTraits<TemplateRef>::Load(TemplateRef& f, const Json& v, LoadContext& ctx) {
+    if (v.is_null()) {
+        f = TemplateRef();
+        return;
+    }
+    if (!v.is_string()) {
+        ctx.Error("expected a template path, found " + JsonKind(v));
+        return;
+    }
+    std::string path = v.get<std::string>();
+    GameObject* root = ctx.ResolveTemplate(path);
+    f = root ? TemplateRef(root, path) : TemplateRef();
+}
+
+GameObject* LoadRefObject(const Json& v, LoadContext& ctx, int& index) {
+    index = 0;
+    const Json* path = &v;
+    if (v.is_object()) {
+        auto p = v.find("path");
+        if (p == v.end()) {
+            ctx.Error("expected {\"path\": ...}, found an object without a path");
+            return nullptr;
+        }
+        path = &*p;
+        if (auto i = v.find("index"); i != v.end() && i->is_number_integer()) index = i->get<int>();
+    }
+    if (!path->is_string()) {
+        ctx.Error("expected a path to an object, found " + JsonKind(*path));
+        return nullptr;
+    }
+    GameObject* go = ctx.ResolvePath(path->get<std::string>());
+    if (!go) ctx.Error("expected an object at path '" + path->get<std::string>() + "', found none");
+    return go;
+}
+
+void LoadPersistentCalls(std::vector<PersistentCall>& calls, const Json& v, LoadContext& ctx) {
+    if (!v.is_array()) {
+        ctx.Error("expected a list of calls, found " + JsonKind(v));
+        return;
+    }
+    calls.clear();
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Json& c = v[i];
+        ctx.PushField("[" + std::to_string(i) + "]");
+        if (!c.is_object() || !c.contains("target") || !c.contains("method") || !c["method"].is_string()) {
+            ctx.Error("expected {\"target\", \"type\", \"method\"}, found " + JsonKind(c));
+            ctx.PopField();
+            continue;
+        }
+        int index = 0;
+        GameObject* go = LoadRefObject(c["target"], ctx, index);
+        if (!go) {
+            ctx.PopField();
+            continue;
+        }
+        std::string method = c["method"].get<std::string>();
+        Component* target = nullptr;
+        const TypeInfo* wanted = nullptr;
+        if (auto t = c.find("type"); t != c.end() && t->is_string()) {
+            wanted = TypeRegistry::Get().FindByName(t->get<std::string>());
+            if (!wanted) ctx.Error("expected a component type, found unknown type " + t->dump());
+        }
+        for (const auto& comp : go->Components()) {
+            const TypeInfo* ti = comp->GetTypeInfo();
+            if (!ti || (wanted && !ti->IsA(*wanted))) continue;
+            if (ti->FindMethod(method)) {
+                target = comp.get();
+                break;
+            }
+        }
+        if (!target) {
+            ctx.Error("expected a component with method '" + method + "' on '" + go->GetName() + "', found none");
+            ctx.PopField();
+            continue;
+        }
+        PersistentCall call;
+        call.target = target;
+        call.method = method;
+        if (auto a = c.find("argument"); a != c.end()) {
+            call.hasArgument = true;
+            if (a->is_boolean()) call.argument = a->get<bool>();
+            else if (a->is_number_integer()) call.argument = a->get<int>();
+            else if (a->is_number()) call.argument = a->get<float>();
+            else if (a->is_string()) call.argument = a->get<std::string>();
+            else call.hasArgument = false;
+        }
+        calls.push_back(std::move(call));
+        ctx.PopField();
+    }
+}
+
+void SavePersistentCalls(const std::vector<PersistentCall>& calls, Json& out, const SaveContext& ctx) {
+    out = Json::array();
+    for (const auto& c : calls) {
+        Json j;
+        Component* t = c.target.Get();
+        j["target"] = t ? Json(ctx.PathOf(t->GetGameObject())) : Json(nullptr);
+        if (t && t->GetTypeInfo()) j["type"] = t->GetTypeInfo()->name;
+        j["method"] = c.method;
+        if (c.hasArgument)
+            std::visit(
+                [&](const auto& a) {
+                    using A = std::decay_t<decltype(a)>;
+                    if constexpr (!std::is_same_v<A, std::monostate>) j["argument"] = a;
+                },
+                c.argument);
+        out.push_back(std::move(j));
+    }
+}
+
+}  // namespace Platform
+

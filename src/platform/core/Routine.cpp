@@ -1,0 +1,180 @@
+#include "platform/core/Routine.h"
+
+#include <exception>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace Platform {
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log(std::string("Routine stopped by an error: ") + e.what());
+    } catch (...) {
+        Log("Routine stopped by an unknown error");
+    }
+    finished = true;
+}
+
+namespace {
+const Clock& ClockNow() { return Engine::Current().GetClock(); }
+
+// Drives a routine waiting on a child: the child steps when its own wait is over.
+bool ChildFinished(std::coroutine_handle<Routine::promise_type> h, bool fixedPhase);
+
+bool WaitOver(const RoutineWait& w, bool fixedPhase) {
+    const Clock& c = ClockNow();
+    if (!fixedPhase && w.kind != RoutineWait::Kind::Child && c.frameCount <= w.frame) return false;
+    switch (w.kind) {
+        case RoutineWait::Kind::NextFrame: return !fixedPhase;
+        case RoutineWait::Kind::GameSeconds: return !fixedPhase && c.time + 1e-6 >= w.until;
+        case RoutineWait::Kind::RealSeconds: return !fixedPhase && c.unscaledTime + 1e-6 >= w.until;
+        case RoutineWait::Kind::Until: return !fixedPhase && w.condition && w.condition();
+        case RoutineWait::Kind::FixedStep: return fixedPhase;
+        case RoutineWait::Kind::Child:
+            return ChildFinished(std::coroutine_handle<Routine::promise_type>::from_address(w.child.address()),
+                                 fixedPhase);
+    }
+    return false;
+}
+
+bool ChildFinished(std::coroutine_handle<Routine::promise_type> h, bool fixedPhase) {
+    auto& p = h.promise();
+    if (p.finished) return true;
+    if (WaitOver(p.wait, fixedPhase)) h.resume();
+    return p.finished;
+}
+}  // namespace
+
+bool Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
+    if (!handle) return false;
+    handle.resume();
+    if (handle.promise().finished) return false;
+    parent.promise().wait = RoutineWait{RoutineWait::Kind::Child, 0, {}, handle, ClockNow().frameCount};
+    return true;
+}
+
+void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    h.promise().wait = RoutineWait{RoutineWait::Kind::NextFrame, 0, {}, {}, ClockNow().frameCount};
+}
+void WaitSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    h.promise().wait = RoutineWait{RoutineWait::Kind::GameSeconds, ClockNow().time + static_cast<double>(seconds), {}, {}, ClockNow().frameCount};
+}
+void WaitRealSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    h.promise().wait = RoutineWait{RoutineWait::Kind::RealSeconds, ClockNow().unscaledTime + static_cast<double>(seconds), {}, {}, ClockNow().frameCount};
+}
+void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    h.promise().wait = RoutineWait{RoutineWait::Kind::Until, 0, std::move(condition), {}, ClockNow().frameCount};
+}
+void WaitFixedStep::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    h.promise().wait = RoutineWait{RoutineWait::Kind::FixedStep, 0, {}, {}, ClockNow().frameCount};
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    for (auto& s : slots)
+        if (s.handle) s.handle.destroy();
+}
+
+Disposable RoutineScheduler::Start(ObjectId owner, Routine routine) {
+    auto h = routine.Release();
+    if (!h) return {};
+    uint32_t index;
+    if (!freeList.empty()) {
+        index = freeList.back();
+        freeList.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots.size());
+        slots.emplace_back();
+    }
+    slots[index].handle = h;
+    slots[index].owner = owner;
+    slots[index].alive = true;
+    uint32_t gen = slots[index].generation;
+    order.push_back(index);
+    // A routine runs up to its first wait at once, inside the call that starts it.
+    Step(index);
+    return Disposable{DisposableKind::Routine, index, gen};
+}
+
+void RoutineScheduler::Step(uint32_t index) {
+    Slot& s = slots[index];
+    if (!s.alive || s.resuming) return;
+    s.resuming = true;
+    auto h = s.handle;
+    h.resume();
+    Slot& after = slots[index];
+    after.resuming = false;
+    if (!after.alive) {
+        // Stopped from inside its own step: it is suspended now, so it can go.
+        after.handle.destroy();
+        after.handle = {};
+        if (++after.generation == 0) after.generation = 1;
+        freeList.push_back(index);
+    } else if (h.promise().finished) {
+        Kill(index);
+    }
+}
+
+void RoutineScheduler::Kill(uint32_t index) {
+    Slot& s = slots[index];
+    if (!s.alive) return;
+    s.alive = false;
+    if (s.resuming) return;  // destroyed once it has suspended again (see Run)
+    if (s.handle) s.handle.destroy();
+    s.handle = {};
+    if (++s.generation == 0) s.generation = 1;
+    freeList.push_back(index);
+}
+
+void RoutineScheduler::StopAll(ObjectId owner) {
+    for (uint32_t i = 0; i < slots.size(); ++i)
+        if (slots[i].alive && slots[i].owner == owner) Kill(i);
+}
+
+void RoutineScheduler::Dispose(uint32_t index, uint32_t generation) {
+    if (index < slots.size() && slots[index].generation == generation) Kill(index);
+}
+
+bool RoutineScheduler::IsActive(uint32_t index, uint32_t generation) const {
+    return index < slots.size() && slots[index].alive && slots[index].generation == generation;
+}
+
+size_t RoutineScheduler::RunningCount() const {
+    size_t n = 0;
+    for (const auto& s : slots) n += s.alive ? 1 : 0;
+    return n;
+}
+
+void RoutineScheduler::Run(bool fixedPhase) {
+    size_t n = order.size();
+    bool sweep = false;
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t idx = order[i];
+        Slot& s = slots[idx];
+        if (!s.alive) {
+            if (s.handle && !s.resuming) {
+                // Killed while it was running: destroy it now that it is suspended.
+                s.handle.destroy();
+                s.handle = {};
+                if (++s.generation == 0) s.generation = 1;
+                freeList.push_back(idx);
+            }
+            sweep = true;
+            continue;
+        }
+        if (WaitOver(s.handle.promise().wait, fixedPhase)) Step(idx);
+        if (!slots[idx].alive) sweep = true;
+    }
+    if (!sweep) return;
+    size_t w = 0;
+    for (size_t r = 0; r < order.size(); ++r)
+        if (slots[order[r]].alive) order[w++] = order[r];
+    order.resize(w);
+}
+
+void RoutineScheduler::RunFrame() { Run(false); }
+void RoutineScheduler::RunFixedStep() { Run(true); }
+
+}  // namespace Platform

@@ -1,0 +1,150 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+namespace Platform {
+
+class Component;
+
+enum class LoadSceneMode { Single, Additive };
+
+// Progress of an asynchronous scene load or unload, polled once per frame.
+class AsyncOperation {
+public:
+    bool IsDone() const { return done; }
+    bool Succeeded() const { return succeeded; }
+    Scene* GetScene() const { return scene; }
+
+private:
+    friend class SceneManager;
+    bool done = false;
+    bool succeeded = false;
+    Scene* scene = nullptr;
+};
+
+// Fills a fresh scene from its file. Set by the content layer; returns false when the file cannot
+// be read at all (objects that are valid still load from a file with errors).
+using SceneBuilder = std::function<bool(Scene& scene, const std::string& path)>;
+
+// Loaded scenes, the active scene, the template store, the update lists and deferred destruction.
+class SceneManager {
+public:
+    SceneManager();
+    ~SceneManager();
+
+    // Scenes by name: a name maps to a content path. A path may also be used directly.
+    void RegisterScene(std::string name, std::string path);
+    void SetSceneBuilder(SceneBuilder builder) { this->builder = std::move(builder); }
+    const std::string* PathOf(std::string_view nameOrPath) const;
+
+    // A new empty live scene (not from a file).
+    Scene* CreateScene(std::string name);
+    // Loads at once; Single unloads every other scene first. Returns none when the scene is unknown.
+    Scene* LoadScene(std::string_view nameOrPath, LoadSceneMode mode = LoadSceneMode::Single);
+    // Loads on the next frame; the operation is done at the end of that frame.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view nameOrPath,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view nameOrPath);
+    std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
+    void UnloadSceneNow(Scene* scene);
+
+    size_t SceneCount() const { return scenes.size(); }
+    Scene* GetSceneAt(size_t i) const { return scenes[i].get(); }
+    Scene* GetSceneByName(std::string_view name) const;
+    Scene* GetSceneByPath(std::string_view path) const;
+    Scene* GetActiveScene() const { return active; }
+    bool SetActiveScene(Scene* scene);
+    // Moves a root object (or detaches a child first) into another scene.
+    void MoveGameObjectToScene(GameObject* go, Scene* scene);
+
+    // Objects that are never live: loaded templates and their parts.
+    Scene& Templates() { return *templates; }
+
+    // Every component of type T in all loaded scenes (live ones), in scene and hierarchy order.
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& s : scenes)
+            for (const auto& root : s->roots)
+                root->Walk(includeInactive, [&](const GameObject& go) {
+                    go.GetComponents(out);
+                    return true;
+                });
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& s : scenes)
+            for (const auto& root : s->roots) {
+                T* found = nullptr;
+                root->Walk(includeInactive, [&](const GameObject& go) {
+                    found = go.GetComponent<T>();
+                    return found == nullptr;
+                });
+                if (found) return found;
+            }
+        return nullptr;
+    }
+    GameObject* FindGameObject(std::string_view name) const;
+
+    // Frame phases, called by the engine.
+    void RunStarts();
+    void RunUpdates();
+    void RunFixedUpdates();
+    void RunLateUpdates();
+    void ProgressAsync();
+    void FlushDestroyed();
+    void QuitAll();
+    void DestroyAll();
+
+    // Internal: the activation guard and the update list.
+    bool InActivationWalk() const { return activationDepth > 0; }
+    void QueueDestroy(Object* object, float delay);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    void AddRunning(Component* c);
+    void RemoveRunning(Component* c);
+    void Compact();
+    Scene* LoadInto(std::unique_ptr<Scene> scene);
+    void DestroyScene(Scene* scene);
+
+    SceneBuilder builder;
+    std::vector<std::pair<std::string, std::string>> registry;  // name -> path
+    std::vector<std::unique_ptr<Scene>> scenes;
+    std::unique_ptr<Scene> templates;
+    Scene* active = nullptr;
+    int nextHandle = 1;
+    int activationDepth = 0;
+    int updateDepth = 0;
+
+    std::vector<Component*> running;   // enabled components on active objects, in enable order
+    bool runningDirty = false;
+    std::vector<Component*> pendingStart;
+
+    struct PendingOp {
+        std::shared_ptr<AsyncOperation> op;
+        std::string path;
+        std::string name;
+        LoadSceneMode mode;
+        bool unload;
+        int sceneHandle;
+    };
+    std::vector<PendingOp> pending;
+    struct PendingDestroy {
+        ObjectId id;
+        float remaining;
+    };
+    std::vector<PendingDestroy> destroyQueue;
+    friend void Destroy(Object*, float);
+};
+
+}  // namespace Platform

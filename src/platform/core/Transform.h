@@ -1,0 +1,61 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace Platform {
+
+// Position, rotation and scale of a game object relative to its parent. The hierarchy itself is
+// owned by the game objects; the transform is its public face, as in most engines.
+class Transform final : public Component {
+public:
+    Vector3 GetLocalPosition() const { return localPosition; }
+    void SetLocalPosition(const Vector3& p) { localPosition = p; }
+    Quaternion GetLocalRotation() const { return localRotation; }
+    void SetLocalRotation(const Quaternion& q) { localRotation = q; }
+    Vector3 GetLocalScale() const { return localScale; }
+    void SetLocalScale(const Vector3& s) { localScale = s; }
+    Vector3 GetLocalEulerAngles() const { return localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(const Vector3& e) { localRotation = Quaternion::Euler(e); }
+
+    Vector3 GetPosition() const;
+    void SetPosition(const Vector3& p);
+    Quaternion GetRotation() const;
+    void SetRotation(const Quaternion& q);
+    Vector3 GetEulerAngles() const { return GetRotation().EulerAngles(); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    Vector3 GetLossyScale() const;
+
+    Vector3 Forward() const { return GetRotation() * Vector3::forward(); }
+    Vector3 Up() const { return GetRotation() * Vector3::up(); }
+    Vector3 Right() const { return GetRotation() * Vector3::right(); }
+
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const { return GetRotation() * local; }
+    Vector3 InverseTransformDirection(const Vector3& world) const;
+    Vector3 TransformVector(const Vector3& local) const;
+    Vector3 InverseTransformVector(const Vector3& world) const;
+
+    // Hierarchy.
+    Transform* GetParent() const;
+    // Refused (with a log line) while the tree is being activated or deactivated.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    size_t ChildCount() const;
+    Transform* GetChild(size_t i) const;
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform* other) const;
+    Transform* GetRoot() const;
+
+private:
+    Vector3 localPosition = Vector3::zero();
+    Quaternion localRotation = Quaternion::Identity();
+    Vector3 localScale = Vector3::one();
+};
+
+}  // namespace Platform

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+class PrefsStore;
+
+// The game's stored preferences, as game code reaches them. The app (or a test) points this at a
+// PrefsStore; with none set, reads give defaults and writes are dropped.
+class PlayerPrefs {
+public:
+    static void SetStore(PrefsStore* store);
+    static PrefsStore* GetStore();
+
+    static bool HasKey(std::string_view key);
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+    static void Save();
+};
+
+}  // namespace Platform

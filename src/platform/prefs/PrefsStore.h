@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace Platform {
+
+// The player's stored preferences: string keys to int, float or string values, like PlayerPrefs.
+// File-backed stores keep one JSON file, <dataDir>/prefs.json, and every change is on disk before
+// the call returns (temporary file, sync, atomic rename; the previous file kept as prefs.json.bak).
+// A damaged file is moved aside and reported, never overwritten. Main thread only.
+class PrefsStore {
+public:
+    using Logger = std::function<void(std::string_view line)>;
+
+    static constexpr std::string_view FileName = "prefs.json";
+    static constexpr std::string_view BackupSuffix = ".bak";
+    static constexpr int FormatVersion = 1;
+
+    // An empty logger logs to the engine log.
+    // In memory only, for tests and tools that must not touch the player's data.
+    explicit PrefsStore(Logger logger = {});
+    // Backed by <dataDir>/prefs.json, loaded now. The directory must exist (see ResolveDataDir).
+    explicit PrefsStore(std::string dataDir, Logger logger = {});
+
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+    PrefsStore(PrefsStore&&) = default;
+    PrefsStore& operator=(PrefsStore&&) = default;
+    ~PrefsStore();
+
+    bool HasKey(std::string_view key) const;
+    // A key that is absent, or holds another kind of value, reads as the default.
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+    // Each writes the file at once, and only if the stored value really changes.
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Retries a write that failed earlier; a no-op when the file is up to date. True when the
+    // file holds every change (always true in memory).
+    bool Save();
+
+    // Groups several changes into one durable write, made when the last open batch ends, so a
+    // crash leaves all of them or none. The store must not move while a batch is open.
+    class [[nodiscard]] Batch {
+    public:
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        Batch(Batch&& other) noexcept : store(other.store) { other.store = nullptr; }
+        Batch& operator=(Batch&&) = delete;
+        ~Batch();
+
+    private:
+        friend class PrefsStore;
+        explicit Batch(PrefsStore* owner) : store(owner) {}
+        PrefsStore* store;
+    };
+    Batch BeginBatch();
+
+    bool IsPersistent() const { return !filePath.empty(); }
+    const std::string& FilePath() const { return filePath; }
+    const std::string& BackupPath() const { return backupPath; }
+    bool HasUnsavedChanges() const { return dirty; }
+    // Why the last write failed; empty once a write succeeds.
+    const std::string& LastError() const { return lastError; }
+
+private:
+    using Value = std::variant<int, float, std::string>;
+
+    void Load();
+    void Changed();
+    bool Write();
+    void LogLine(std::string_view line) const;
+
+    std::map<std::string, Value, std::less<>> values;
+    // Entries this build cannot read (another kind, a newer build's): written back untouched.
+    std::map<std::string, std::string, std::less<>> keptRaw;
+    std::string filePath;
+    std::string backupPath;
+    Logger logger;
+    std::string lastError;
+    // Set when a damaged file could not be moved aside: writing would destroy it.
+    std::string writesBlocked;
+    int batchDepth = 0;
+    bool dirty = false;
+    bool mainFileGood = false;  // the file on disk is one we loaded or wrote: fit to back up
+};
+
+}  // namespace Platform
