@@ -39,9 +39,9 @@ public:
     EditorGameSettings* GetEditorGameSettings() const { return editorGameSettings.Get(); }
     EventManager* GetEventManager() const { return eventManager.get(); }
     SettingsManager* GetSettingsManager() const { return settingsManager.Get(); }
-    PoolingManager* GetPoolingManager() const { return poolingManager.Get(); }
+    PoolingManager* GetPoolingManager() const;
     AssetManager* GetAssetManager() const { return assetManager.Get(); }
-    SDKManager* GetSdkManager() const { return sdkManager.Get(); }
+    SDKManager* GetSdkManager() const;
     RemoteConfigManager* GetRemoteConfigManager() const { return remoteConfigManager.get(); }
     UtilityManager& GetUtilityManager() { return utilityManager; }
 

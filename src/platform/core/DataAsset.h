@@ -40,9 +40,9 @@ private:
 class TemplateRef {
 public:
     TemplateRef() = default;
-    TemplateRef(GameObject* root, std::string path = {}) : root(root), path(std::move(path)) {}
-    GameObject* Get() const { return root.Get(); }
-    explicit operator bool() const { return root.Get() != nullptr; }
+    TemplateRef(GameObject* root, std::string path = {});
+    GameObject* Get() const;
+    explicit operator bool() const { return Get() != nullptr; }
     const std::string& Path() const { return path; }
 
 private:

@@ -41,6 +41,9 @@ public:
         requires std::is_invocable_v<Setter&, T>
     Tween To(Getter&& getter, Setter&& setter, std::type_identity_t<T> endValue, float duration)
     {
+        static_assert(std::is_same_v<T, float> || std::is_same_v<T, int> || std::is_same_v<T, Vector2> ||
+                          std::is_same_v<T, Vector3> || std::is_same_v<T, Quaternion> || std::is_same_v<T, Color>,
+                      "tweens animate float, int, Vector2, Vector3, Quaternion or Color values");
         return ToValue(TweenGetter<T>(std::forward<Getter>(getter)), TweenSetter<T>(std::forward<Setter>(setter)),
                        endValue, duration);
     }

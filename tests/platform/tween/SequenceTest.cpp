@@ -158,6 +158,23 @@ INSTANTIATE_TEST_SUITE_P(Table, SequenceLoops,
                                            SequenceLoopCase{LoopType::Yoyo, 2, 8.0f, 0.0f, 2},
                                            SequenceLoopCase{LoopType::Yoyo, 3, 8.0f, 10.0f, 3}));
 
+TEST_F(SequenceTest, RestartLoopRewindsTweensThatHaveNotStartedYet)
+{
+    float x = 0.0f;
+    int atZero = 0;
+    tweens.Sequence()
+        .InsertCallback(0.0f, [&] { ++atZero; })
+        .AppendInterval(0.5f)
+        .Append(Linear(x, 10.0f, 0.5f))
+        .SetLoops(2);
+    Run(0.75f);
+    EXPECT_FLOAT_EQ(x, 5.0f);
+    EXPECT_EQ(atZero, 1);
+    Run(0.5f); // second loop, still in the leading interval
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(atZero, 2);
+}
+
 TEST_F(SequenceTest, BigStepsStillFireEveryCallbackOnce)
 {
     int calls = 0;

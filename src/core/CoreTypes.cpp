@@ -1,0 +1,44 @@
+#include "core/CoreTypes.h"
+
+#include "core/CoreHelperTypes.h"
+#include "core/managers/EditorGameSettings.h"
+#include "core/managers/Level.h"
+#include "core/managers/MainManager.h"
+#include "core/managers/SceneLoader.h"
+#include "core/settings/HapticController.h"
+#include "core/settings/PrefsManager.h"
+#include "core/settings/SettingsManager.h"
+#include "platform/PlatformTypes.h"
+#include "platform/core/Reflection.h"
+
+namespace Zo {
+
+void RegisterCoreTypes() {
+    using namespace Platform;
+    RegisterPlatformTypes();
+    RegisterCoreHelperTypes();
+    RegisterEnum<ControllerType>("ControllerType", {{"None", 0}, {"Tap", 1}, {"HoldDown", 2}, {"Swipe", 3},
+                                                    {"Swerve", 4}, {"HorizontalSwerve", 5}});
+    RegisterEnum<HapticKind>("HapticKind", {{"Selection", 0}, {"Success", 1}, {"Warning", 2}, {"Failure", 3},
+                                            {"LightImpact", 4}, {"MediumImpact", 5}, {"HeavyImpact", 6},
+                                            {"RigidImpact", 7}, {"SoftImpact", 8}, {"None", 9}});
+    RegisterEnum<PrefStringID>("PrefStringID", {{"string1", 0}});
+    RegisterEnum<PrefIntID>("PrefIntID", {{"int1", 0}});
+    RegisterEnum<PrefFloatID>("PrefFloatID", {{"float1", 0}});
+
+    RegisterAsset<EditorGameSettings>("EditorGameSettings");
+    RegisterAsset<Zo::Managers::SettingsManager>("Zo.Managers.SettingsManager");
+    RegisterStruct<PrefStringData>("PrefStringData");
+    RegisterStruct<PrefIntData>("PrefIntData");
+    RegisterStruct<PrefFloatData>("PrefFloatData");
+    RegisterAsset<PrefsManager>("PrefsManager");
+
+    RegisterComponent<Zo::Managers::MainManager>("Zo.Managers.MainManager");
+    RegisterComponent<Zo::Utility::HapticController>("Zo.Utility.HapticController");
+    RegisterComponent<Zo::Managers::Game::ZoBehaviour>("Zo.Managers.Game.ZoBehaviour");
+    RegisterComponent<Game::Level>("Game.Level");
+    RegisterComponent<Game::LevelRoot>("Game.LevelRoot");
+    RegisterComponent<SceneLoader>("SceneLoader");
+}
+
+}  // namespace Zo

@@ -1,0 +1,47 @@
+#include "core/assets/SDKManager.h"
+
+#include <string>
+
+#include "core/events/EventManager.h"
+#include "core/managers/MainManager.h"
+#include "core/pool/PoolingManager.h"
+#include "platform/core/Reflection.h"
+#include "platform/devices/AnalyticsSink.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+namespace Zo::Managers {
+
+namespace {
+Platform::IAnalyticsSink* sink = nullptr;
+
+// The stored "Level" counts completed levels; the one being played is the next.
+void Send(Platform::ProgressionStatus status) {
+    if (!sink) return;
+    const std::string name = "Level" + std::to_string(Platform::PlayerPrefs::GetInt("Level", 0) + 1);
+    sink->ProgressionEvent(status, name);
+}
+}  // namespace
+
+void SDKManager::Reflect(Platform::TypeBuilder<SDKManager>&) {}
+
+void SDKManager::SetSink(Platform::IAnalyticsSink* s) { sink = s; }
+Platform::IAnalyticsSink* SDKManager::GetSink() { return sink; }
+
+void SDKManager::Initialize() {
+    if (isInitialized) return;
+    if (sink) sink->Initialize();
+    if (EventManager* bus = MainManager::Instance()->GetEventManager()) {
+        using Events::EventTypes;
+        using Events::Listener;
+        bus->Register(EventTypes::LevelStart, Listener::Make(this, &SDKManager::LogLevelStartEvent), false);
+        bus->Register(EventTypes::LevelFail, Listener::Make(this, &SDKManager::LogLevelFailEvent), false);
+        bus->Register(EventTypes::LevelSuccess, Listener::Make(this, &SDKManager::LogLevelCompleteEvent), false);
+    }
+    isInitialized = true;
+}
+
+void SDKManager::LogLevelStartEvent(const Events::EventArgs*) { Send(Platform::ProgressionStatus::Start); }
+void SDKManager::LogLevelFailEvent(const Events::EventArgs*) { Send(Platform::ProgressionStatus::Fail); }
+void SDKManager::LogLevelCompleteEvent(const Events::EventArgs*) { Send(Platform::ProgressionStatus::Complete); }
+
+}  // namespace Zo::Managers

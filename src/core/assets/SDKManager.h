@@ -1,0 +1,35 @@
+#pragma once
+#include "core/managers/SceneSingleton.h"
+
+namespace Platform {
+class IAnalyticsSink;
+template <class T>
+class TypeBuilder;
+}  // namespace Platform
+
+namespace Zo::Managers::Events {
+class EventArgs;
+}
+
+namespace Zo::Managers {
+
+// Starts the analytics service once and reports each level start, fail and completion as a
+// progression event named "Level" + the 1-based number of the level being played.
+class SDKManager : public SceneSingleton<SDKManager> {
+public:
+    static void Reflect(Platform::TypeBuilder<SDKManager>& t);
+
+    // Where events go; set by the app. With none, events go nowhere.
+    static void SetSink(Platform::IAnalyticsSink* sink);
+    static Platform::IAnalyticsSink* GetSink();
+
+    // Does nothing after the first call, so each level event is reported once.
+    void Initialize();
+    void LogLevelStartEvent(const Events::EventArgs* args);
+    void LogLevelFailEvent(const Events::EventArgs* args);
+    void LogLevelCompleteEvent(const Events::EventArgs* args);
+
+    bool isInitialized = false;
+};
+
+}  // namespace Zo::Managers

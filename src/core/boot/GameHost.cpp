@@ -1,0 +1,60 @@
+#include "core/boot/GameHost.h"
+
+#include "core/CoreTypes.h"
+#include "core/assets/SDKManager.h"
+#include "core/settings/HapticController.h"
+#include "core/utility/GameRandom.h"
+#include "platform/devices/Random.h"
+#include "platform/content/ContentDatabase.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/devices/HapticsDevice.h"
+#include "platform/devices/JsonlAnalyticsSink.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsStore.h"
+
+namespace Zo::Boot {
+
+GameHost::GameHost(GameOptions o) : options(std::move(o)) {
+    prefs = std::make_unique<Platform::PrefsStore>(options.dataDir);
+    Platform::PlayerPrefs::SetStore(prefs.get());
+    engine = std::make_unique<Platform::Engine>();
+    // Analytics time is the game's own real-time clock, so batch runs report the same figures.
+    Platform::Engine* e = engine.get();
+    analytics = std::make_unique<Platform::JsonlAnalyticsSink>(
+        options.dataDir, [e] { return static_cast<double>(e->GetClock().unscaledTime); });
+    haptics = std::make_unique<Platform::NullHapticsDevice>();
+    Zo::Managers::SDKManager::SetSink(analytics.get());
+    Zo::Utility::HapticController::SetDevice(haptics.get());
+    Zo::Utility::GameRandom().Seed(options.seed);
+    RegisterCoreTypes();
+    auto db = std::make_unique<Platform::ContentDatabase>(options.contentDir);
+    content = db.get();
+    engine->AddSystem(std::move(db));
+}
+
+GameHost::~GameHost() {
+    if (engine) engine->Quit();
+    engine.reset();
+    Zo::Managers::SDKManager::SetSink(nullptr);
+    Zo::Utility::HapticController::SetDevice(nullptr);
+    Platform::PlayerPrefs::SetStore(nullptr);
+}
+
+bool GameHost::Start() {
+    if (!content->LoadProject()) {
+        error = "cannot read the project settings in " + options.contentDir;
+        return false;
+    }
+    if (!engine->Scenes().LoadScene("ManagerScene", Platform::LoadSceneMode::Single)) {
+        error = "cannot load ManagerScene from " + options.contentDir;
+        return false;
+    }
+    return true;
+}
+
+void GameHost::RunFrames(long frames, float frameSeconds) {
+    for (long i = 0; i < frames && !engine->IsQuitting(); ++i) engine->Step(frameSeconds);
+}
+
+}  // namespace Zo::Boot

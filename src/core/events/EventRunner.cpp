@@ -1,0 +1,67 @@
+#include "core/events/EventRunner.h"
+
+#include <utility>
+
+#include "core/events/EventManager.h"
+#include "core/assets/SDKManager.h"
+#include "core/managers/MainManager.h"
+#include "core/pool/PoolingManager.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+namespace Zo::Managers::Events {
+
+namespace {
+EventRunner::BalanceProvider& Provider() {
+    static EventRunner::BalanceProvider provider;
+    return provider;
+}
+void Raise(EventManager* bus, EventTypes type, const EventArgs* args = nullptr) {
+    if (bus) bus->InvokeEvent(type, args);
+}
+}  // namespace
+
+void EventRunner::SetBalanceProvider(BalanceProvider provider) { Provider() = std::move(provider); }
+bool EventRunner::HasBalanceProvider() { return static_cast<bool>(Provider()); }
+
+EventManager* EventRunner::Bus() { return MainManager::Instance()->GetEventManager(); }
+
+void EventRunner::LevelStart() {
+    const IntArgs args(Platform::PlayerPrefs::GetInt("Level", 0));
+    Raise(Bus(), EventTypes::LevelStart, &args);
+}
+void EventRunner::LevelFail() { Raise(Bus(), EventTypes::LevelFail); }
+void EventRunner::LevelSuccess() { Raise(Bus(), EventTypes::LevelSuccess); }
+void EventRunner::LevelRestart() { Raise(Bus(), EventTypes::LevelRestart); }
+void EventRunner::LevelFinish() { Raise(Bus(), EventTypes::LevelFinish); }
+
+void EventRunner::ChangeVibMode(bool vibModeOn) {
+    const BoolArgs args(vibModeOn);
+    Raise(Bus(), EventTypes::VibrationChange, &args);
+}
+
+void EventRunner::EarnCurrency(int currencyId, int amount, bool addIncrementally) {
+    const CurrencyArgs args(currencyId, amount, addIncrementally);
+    Raise(Bus(), EventTypes::CurrencyEarned, &args);
+}
+
+bool EventRunner::SpendCurrency(int currencyId, int amount, bool incremental) {
+    const BalanceProvider& balance = Provider();
+    if (!balance || balance(currencyId) < amount) return false;
+    const CurrencyArgs args(currencyId, amount, incremental);
+    Raise(Bus(), EventTypes::CurrencySpent, &args);
+    return true;
+}
+
+void EventRunner::LoadSceneStart(bool levelFinish) {
+    const BoolArgs args(levelFinish);
+    Raise(Bus(), EventTypes::LoadSceneStart, &args);
+}
+void EventRunner::LoadSceneFinish() { Raise(Bus(), EventTypes::LoadSceneFinish); }
+
+void EventRunner::Stationary(const Vector3Args& args) {
+    if (EventManager* bus = Bus()) bus->RunOnStationary(args);
+}
+void EventRunner::HoldStart(const Vector3Args& args) { Raise(Bus(), EventTypes::OnHoldStart, &args); }
+void EventRunner::HoldFinish(const Vector3Args& args) { Raise(Bus(), EventTypes::OnHoldFinish, &args); }
+
+}  // namespace Zo::Managers::Events

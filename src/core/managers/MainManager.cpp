@@ -1,0 +1,104 @@
+#include "core/managers/MainManager.h"
+
+#include "core/assets/AssetManager.h"
+#include "core/assets/RemoteConfigManager.h"
+#include "core/assets/SDKManager.h"
+#include "core/events/EventManager.h"
+#include "core/managers/EditorGameSettings.h"
+#include "core/pool/PoolingManager.h"
+#include "core/settings/SettingsManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneManager.h"
+
+namespace Zo::Managers {
+
+void MainManager::Reflect(Platform::TypeBuilder<MainManager>& t) {
+    t.Field("editorGameSettings", &MainManager::editorGameSettings)
+        .Field("assetManager", &MainManager::assetManager)
+        .Field("sdkManager", &MainManager::sdkManager)
+        .Field("settingsManager", &MainManager::settingsManager)
+        .Field("poolingManager", &MainManager::poolingManager);
+    t.Method("Initialize", &MainManager::Initialize);
+}
+
+MainManager::MainManager() : remoteConfigManager(std::make_unique<RemoteConfigManager>()) {}
+MainManager::~MainManager() = default;
+
+PoolingManager* MainManager::GetPoolingManager() const { return poolingManager.Get(); }
+SDKManager* MainManager::GetSdkManager() const { return sdkManager.Get(); }
+
+void MainManager::Awake() {
+    auto& clock = Platform::Engine::Current().GetClock();
+    clock.vSyncCount = 0;
+    clock.targetFrameRate = 60;
+    Initialize();
+}
+
+namespace {
+// A manager the scene must provide: its absence stops the start-up, loudly.
+template <class T>
+bool Require(T* manager, int step, const char* name) {
+    if (manager) return true;
+    Platform::Log(std::string("MainManager.Initialize: step ") + std::to_string(step) + ": " + name +
+                  " is missing in ManagerScene; start-up stops here");
+    return false;
+}
+// A manager whose subsystem this build does not have yet.
+void NotBuilt(int step, const char* name) {
+    Platform::Log(std::string("MainManager.Initialize: step ") + std::to_string(step) + ": " + name +
+                  " is not in this build yet; step skipped");
+}
+}  // namespace
+
+void MainManager::Initialize() {
+    // A second run (the start through the empty scene) keeps the managers and the bus with all its
+    // listeners; replacing the bus would cut every earlier listener off. It only brings the level
+    // flow back if the loader is gone.
+    if (initializedOnce) {
+        Platform::Log("MainManager.Initialize: already initialised; reloading the level flow only");
+        auto& sm = Platform::Engine::Current().Scenes();
+        if (!sm.GetSceneByName("LevelLoaderScene")) sm.LoadScene("LevelLoaderScene", Platform::LoadSceneMode::Additive);
+        return;
+    }
+    initializedOnce = true;
+
+    if (!Require(assetManager.Get(), 1, "assetManager")) return;
+    assetManager->Initialize();
+
+    eventManager = std::make_unique<EventManager>();
+    eventManager->Initialize();
+
+    NotBuilt(3, "currencyManager");
+
+    if (!Require(settingsManager.Get(), 4, "settingsManager")) return;
+    settingsManager->Initialize();
+
+    NotBuilt(5, "carShowRoom");
+    NotBuilt(6, "menuManager");
+
+    if (!Require(sdkManager.Get(), 7, "sdkManager")) return;
+    sdkManager->Initialize();
+
+    if (!Require(poolingManager.Get(), 8, "poolingManager")) return;
+    poolingManager->Initialize();
+
+    NotBuilt(9, "audioManager");
+    NotBuilt(10, "gameManager");
+    NotBuilt(11, "inputManager");
+
+    Platform::Engine::Current().Scenes().LoadScene("LevelLoaderScene", Platform::LoadSceneMode::Additive);
+}
+
+namespace {
+Platform::Routine UnloadAfter(std::string sceneName) {
+    co_await Platform::WaitSeconds{1.0f};
+    Platform::Engine::Current().Scenes().UnloadSceneAsync(sceneName);
+}
+}  // namespace
+
+void MainManager::UnloadScene(const std::string& sceneName) { StartRoutine(UnloadAfter(sceneName)); }
+
+}  // namespace Zo::Managers

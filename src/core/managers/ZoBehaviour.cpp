@@ -1,0 +1,31 @@
+#include "core/managers/ZoBehaviour.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/SceneManager.h"
+
+namespace Zo::Managers::Game {
+
+void ZoBehaviour::Reflect(Platform::TypeBuilder<ZoBehaviour>& t) { t.Field("priorityLevel", &ZoBehaviour::priorityLevel); }
+
+void ZoBehaviour::Initialize() {
+    auto found = Platform::Engine::Current().Scenes().FindObjectsOfType<ZoBehaviour>(true);
+    // Equal levels have no defined order among themselves.
+    std::sort(found.begin(), found.end(),
+              [](const ZoBehaviour* a, const ZoBehaviour* b) { return ZoPriorityComparer::Compare(a, b) < 0; });
+    SceneBehaviours.assign(found.begin(), found.end());
+    // Walk the handles: a component may take another one down while starting.
+    auto order = SceneBehaviours;
+    for (auto& ref : order) {
+        ZoBehaviour* b = ref.Get();
+        if (!b) continue;
+        if (LoggingOn)
+            Platform::Log("Initializing :... " + b->Description() + "-Priority:" + std::to_string(b->priorityLevel));
+        b->OnSceneLoadComplete();
+    }
+}
+
+}  // namespace Zo::Managers::Game

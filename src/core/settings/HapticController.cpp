@@ -1,0 +1,41 @@
+#include "core/settings/HapticController.h"
+
+#include "core/managers/MainManager.h"
+#include "core/settings/SettingsManager.h"
+#include "platform/core/Reflection.h"
+#include "platform/devices/HapticsDevice.h"
+
+namespace Zo::Utility {
+namespace {
+Platform::IHapticsDevice*& Device() {
+    static Platform::IHapticsDevice* device = nullptr;
+    return device;
+}
+}  // namespace
+
+void HapticController::Reflect(Platform::TypeBuilder<HapticController>&) {}
+
+void HapticController::SetDevice(Platform::IHapticsDevice* device) { Device() = device; }
+Platform::IHapticsDevice* HapticController::GetDevice() { return Device(); }
+
+void HapticController::Vibrate(HapticKind kind) {
+    auto* main = Zo::Managers::MainManager::Instance();
+    auto* settings = main ? main->GetSettingsManager() : nullptr;
+    if (!settings || !settings->VibOn()) return;
+    StartRoutine(VibrateRoutine(kind));
+}
+
+Platform::Routine HapticController::VibrateRoutine(HapticKind kind) {
+    if (!vibrate) co_return;  // dropped, not queued
+    if (Platform::IHapticsDevice* device = Device()) {
+        auto pulse = Platform::HapticPulseFromInt(static_cast<int>(kind));
+        // Rumble is allowed on devices with haptics; the rest fall back to plain vibration.
+        if (device->IsSupported()) device->Pulse(pulse, true);
+        else device->Vibrate();
+    }
+    vibrate = false;
+    co_await Platform::WaitSeconds{GuardSeconds};
+    vibrate = true;
+}
+
+}  // namespace Zo::Utility

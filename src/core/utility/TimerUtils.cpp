@@ -1,0 +1,31 @@
+#include "core/utility/TimerUtils.h"
+
+#include <utility>
+
+#include "platform/core/Ticks.h"
+
+namespace Zo::Utility {
+
+using Platform::Disposable;
+
+Disposable TimerUtils::Delay(float second, std::function<void()> action) {
+    return Platform::Ticks::Timer(second, std::move(action), Platform::TimeKind::Game);
+}
+
+Disposable TimerUtils::Interval(float second, std::function<void()> action) {
+    return Platform::Ticks::Interval(second, std::move(action), -1, Platform::TimeKind::Game);
+}
+
+Disposable TimerUtils::Delay(float second, std::function<void()> action, Platform::GameObject* owner) {
+    Disposable d = Delay(second, std::move(action));
+    if (owner) d.AddTo(owner, Platform::EndOn::Destroy);
+    return d;
+}
+
+Disposable TimerUtils::Interval(float second, std::function<void()> action, Platform::GameObject* owner) {
+    Disposable d = Interval(second, std::move(action));
+    if (owner) d.AddTo(owner, Platform::EndOn::Destroy);
+    return d;
+}
+
+}  // namespace Zo::Utility

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Platform {
+
+// Registers the engine's own reflected types (physics, audio, rendering, UI) for content files.
+void RegisterPlatformTypes();
+
+}  // namespace Platform

@@ -1,0 +1,108 @@
+#include "platform/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Time.h"
+
+namespace Platform {
+
+void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
+    t.Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("loop", &ParticleSystem::loop)
+        .Field("duration", &ParticleSystem::duration)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Field("burstCount", &ParticleSystem::burstCount)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("emission", &ParticleSystem::emissionEnabled)
+        .Field("startColor", &ParticleSystem::startColor);
+    using NoArg = void (ParticleSystem::*)();
+    t.Method("Play", static_cast<NoArg>(&ParticleSystem::Play))
+        .Method("Stop", static_cast<NoArg>(&ParticleSystem::Stop))
+        .Method("Clear", static_cast<NoArg>(&ParticleSystem::Clear));
+}
+
+template <class F>
+void ParticleSystem::ForEach(bool withChildren, F&& f) {
+    if (!withChildren || !GetGameObject()) {
+        f(*this);
+        return;
+    }
+    // Inactive children too: playing a parent readies what it will show once they are switched on.
+    for (ParticleSystem* p : GetGameObject()->GetComponentsInChildren<ParticleSystem>(true)) f(*p);
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    ForEach(withChildren, [](ParticleSystem& p) {
+        if (p.playing && !p.cycleDone) return;
+        p.playing = true;
+        p.cycleDone = false;
+        p.cycleTime = 0;
+        p.pending = 0;
+        if (p.emissionEnabled) p.Emit(p.burstCount);
+    });
+}
+
+void ParticleSystem::Stop(bool withChildren, bool clear) {
+    ForEach(withChildren, [clear](ParticleSystem& p) {
+        p.playing = false;
+        p.cycleDone = false;
+        p.pending = 0;
+        if (clear) p.ages.clear();
+    });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    ForEach(withChildren, [](ParticleSystem& p) { p.ages.clear(); });
+}
+
+bool ParticleSystem::IsEmitting() const { return playing && emissionEnabled && !cycleDone; }
+
+void ParticleSystem::Emit(int count) {
+    int room = std::max(maxParticles, 0) - static_cast<int>(ages.size());
+    for (int i = 0; i < std::min(count, room); ++i) ages.push_back(0.0f);
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (!(dt > 0)) return;
+    float lifetime = startLifetime > 0 ? startLifetime : 0.0f;
+    for (float& a : ages) a += dt;
+    ages.erase(std::remove_if(ages.begin(), ages.end(), [&](float a) { return a >= lifetime; }), ages.end());
+    if (!playing) return;
+
+    float cycle = duration > 0 ? duration : 0.0f;
+    float emitFor = dt;
+    bool ends = !loop && !cycleDone && cycleTime + dt >= cycle;
+    if (ends) emitFor = std::max(cycle - cycleTime, 0.0f);
+    if (IsEmitting()) {
+        float rate = rateOverTime > 0 && std::isfinite(rateOverTime) ? rateOverTime : 0.0f;
+        pending += rate * emitFor;
+        int whole = static_cast<int>(std::floor(pending));
+        pending -= static_cast<float>(whole);
+        Emit(whole);
+    }
+    if (!cycleDone) cycleTime += dt;
+    if (ends) {
+        cycleDone = true;
+        cycleTime = cycle;
+    }
+    if (loop && cycle > 0 && cycleTime >= cycle) {
+        cycleTime = std::fmod(cycleTime, cycle);
+        if (emissionEnabled) Emit(burstCount);
+    }
+    // A single cycle that has ended stops playing once its particles are gone.
+    if (cycleDone && ages.empty()) playing = false;
+}
+
+void ParticleSystem::OnEnable() {
+    if (playOnAwake) Play(false);
+}
+
+void ParticleSystem::OnDisable() { Stop(false, true); }
+
+void ParticleSystem::Update() { Simulate(Time::DeltaTime()); }
+
+}  // namespace Platform

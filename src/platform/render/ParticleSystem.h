@@ -1,0 +1,68 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/math/Color.h"
+
+namespace Platform {
+
+template <class T>
+class TypeBuilder;
+
+// A particle effect as state: playing, emitting and roughly how many particles are alive
+// (rate x time, each living `startLifetime`), on game time. Enough for game logic, tests and a
+// debug view; the look is the renderer's business later.
+class ParticleSystem final : public Component {
+public:
+    static void Reflect(TypeBuilder<ParticleSystem>& t);
+
+    bool playOnAwake = true;
+    bool loop = true;
+    float duration = 5;       // one cycle, seconds
+    float startLifetime = 1;
+    float rateOverTime = 10;  // particles per second while emitting
+    int burstCount = 0;       // emitted at once when each cycle starts
+    int maxParticles = 1000;
+    bool emissionEnabled = true;
+    Color startColor = Color::white();
+
+    // Starts (or keeps) playing; `withChildren` does the same for the systems below this one.
+    void Play() { Play(true); }
+    void Play(bool withChildren);
+    // Stops emitting; live particles die out on their own unless `clear`.
+    void Stop() { Stop(true, false); }
+    void Stop(bool withChildren, bool clear = false);
+    // Removes every live particle.
+    void Clear() { Clear(true); }
+    void Clear(bool withChildren);
+
+    bool IsPlaying() const { return playing; }
+    // Playing, emission on and (for a single cycle) still inside it.
+    bool IsEmitting() const;
+    // Playing or particles still alive.
+    bool IsAlive() const { return playing || !ages.empty(); }
+    void SetEmissionEnabled(bool enabled) { emissionEnabled = enabled; }
+    bool IsEmissionEnabled() const { return emissionEnabled; }
+    int ParticleCount() const { return static_cast<int>(ages.size()); }
+    float GetTime() const { return cycleTime; }
+
+    // Advances the effect by `dt` seconds; Update does this with the frame's game time.
+    void Simulate(float dt);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    template <class F>
+    void ForEach(bool withChildren, F&& f);
+    void Emit(int count);
+
+    bool playing = false;
+    bool cycleDone = false;  // a single cycle reached its end
+    float cycleTime = 0;
+    float pending = 0;       // fractional particles owed by the rate
+    std::vector<float> ages;
+};
+
+}  // namespace Platform

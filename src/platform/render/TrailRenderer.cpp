@@ -1,0 +1,38 @@
+#include "platform/render/TrailRenderer.h"
+
+#include <algorithm>
+
+#include "platform/core/Reflection.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+namespace Platform {
+
+void TrailRenderer::Reflect(TypeBuilder<TrailRenderer>& t) {
+    t.Field("emitting", &TrailRenderer::emitting)
+        .Field("time", &TrailRenderer::time)
+        .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+        .Field("maxPoints", &TrailRenderer::maxPoints)
+        .Field("startWidth", &TrailRenderer::startWidth)
+        .Field("endWidth", &TrailRenderer::endWidth)
+        .Field("color", &TrailRenderer::color);
+    t.Method("Clear", &TrailRenderer::Clear);
+}
+
+void TrailRenderer::LateUpdate() {
+    float now = Time::GameTime();
+    float lifetime = time > 0 ? time : 0.0f;  // also catches NaN
+    auto alive = std::find_if(points.begin(), points.end(), [&](const TrailPoint& p) { return now - p.time < lifetime; });
+    points.erase(points.begin(), alive);
+
+    if (emitting && lifetime > 0) {
+        Vector3 here = GetTransform()->GetPosition();
+        float step = minVertexDistance > 0 ? minVertexDistance : 0.0f;
+        if (points.empty() || Vector3::Distance(points.back().position, here) >= step)
+            points.push_back(TrailPoint{here, now});
+    }
+    size_t cap = static_cast<size_t>(std::max(maxPoints, 1));
+    if (points.size() > cap) points.erase(points.begin(), points.end() - static_cast<std::ptrdiff_t>(cap));
+}
+
+}  // namespace Platform

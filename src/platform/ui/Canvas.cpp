@@ -1,0 +1,51 @@
+#include "platform/ui/Canvas.h"
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
+#include "platform/math/Mathf.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
+
+namespace Platform {
+
+void Canvas::Reflect(TypeBuilder<Canvas>& t) {
+    t.Field("scaleMode", &Canvas::scaleMode)
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("scaleFactor", &Canvas::scaleFactor)
+        .Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+float Canvas::GetScaleFactor() const {
+    auto usable = [](float v) { return std::isfinite(v) && v > 0; };
+    if (scaleMode == ScaleMode::ConstantPixelSize) return usable(scaleFactor) ? scaleFactor : 1.0f;
+    Vector2 screen = UISystem::CurrentScreenSize();
+    if (!usable(referenceResolution.x) || !usable(referenceResolution.y) || !usable(screen.x) || !usable(screen.y))
+        return 1.0f;
+    float match = std::isfinite(matchWidthOrHeight) ? Mathf::Clamp01(matchWidthOrHeight) : 0.5f;
+    float logWidth = std::log2(screen.x / referenceResolution.x);
+    float logHeight = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, match));
+}
+
+bool Canvas::IsRootCanvas() const {
+    const GameObject* go = GetGameObject();
+    for (const GameObject* p = go ? go->GetParent() : nullptr; p; p = p->GetParent())
+        if (p->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Canvas* Canvas::GetRootCanvas() const {
+    Canvas* root = const_cast<Canvas*>(this);
+    for (const GameObject* p = GetGameObject() ? GetGameObject()->GetParent() : nullptr; p; p = p->GetParent())
+        if (auto* c = p->GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+RectTransform* Canvas::GetRectTransform() const {
+    return GetGameObject() ? GetGameObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+}  // namespace Platform

@@ -1,0 +1,37 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/math/Vector2.h"
+
+namespace Platform {
+
+template <class T>
+class TypeBuilder;
+class RectTransform;
+
+// The root of a UI tree, drawn over the screen. Its RectTransform is driven: the screen size over
+// the scale factor, centred on the screen, so world units under a root canvas are screen pixels.
+// With ScaleWithScreenSize the factor blends the width and height ratios to the reference
+// resolution geometrically (match 0 = width only, 1 = height only). Root canvases draw and take
+// touches in sortingOrder (higher on top); a canvas inside another is part of its parent's tree.
+class Canvas final : public Component {
+public:
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+    static void Reflect(TypeBuilder<Canvas>& t);
+
+    ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+    Vector2 referenceResolution{1080.0f, 1920.0f};
+    float matchWidthOrHeight = 0.5f;
+    float scaleFactor = 1.0f;  // used by ConstantPixelSize
+    int sortingOrder = 0;
+
+    // Screen pixels per canvas unit for the current screen; 1 when the settings make no sense.
+    float GetScaleFactor() const;
+    // No canvas above it.
+    bool IsRootCanvas() const;
+    // The outermost canvas this one belongs to (itself for a root canvas).
+    Canvas* GetRootCanvas() const;
+    RectTransform* GetRectTransform() const;
+};
+
+}  // namespace Platform

@@ -1,0 +1,127 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Rect.h"
+#include "platform/math/Vector2.h"
+#include "platform/ui/PointerEvents.h"
+
+namespace Platform {
+
+class Canvas;
+class GameObject;
+class Graphic;
+
+// The UI's engine system: screen size and safe area, layout of the canvases, and the event system
+// that turns pointer input into handler calls.
+//
+// Input arrives from the platform as pointer events in screen pixels (origin bottom-left, y up).
+// They are queued and dispatched at the start of the next frame, in order:
+//  - down: the top-most ray-cast target under the point is hit (root canvases by sortingOrder,
+//    then hierarchy order, later siblings on top; inactive objects, disabled graphics and subtrees
+//    of a group that does not block ray casts are passed over). The press goes to the hit
+//    object's IPointerDownHandlers, or those of its nearest ancestor that has one (failing that,
+//    the nearest click handler takes the press). The nearest IDragHandler becomes the drag target.
+//    A point outside the screen is hit-tested at the nearest screen edge, so full-screen areas
+//    still get it, but handlers see the raw position.
+//  - move: once the pointer has moved dragThreshold pixels from the press (default 0: every
+//    move), the drag begins (IBeginDragHandler; a press held by another object than the drag
+//    target is let go with a pointer up and cannot click any more); each move with a nonzero
+//    delta then reaches IDragHandler::OnDrag, with the delta since the previous event.
+//  - up: IPointerUpHandler on the object that took the press, IPointerClickHandler on it too if the
+//    release is over it (the nearest click handler under the point is that same object), then
+//    IEndDragHandler on the drag target if a drag began. Handlers hear these even when the
+//    pointer has left them.
+// Only one pointer drives the UI: the first finger down owns the press until it is released or
+// cancelled; every event of other pointers meanwhile is ignored, and so are the rest of their
+// touches. Moves and ups without a down, a second down, and non-finite positions are ignored; an
+// up with a non-finite position releases at the last known position.
+class UISystem final : public EngineSystem {
+public:
+    static constexpr int kDefaultScreenWidth = 1080;
+    static constexpr int kDefaultScreenHeight = 1920;
+
+    UISystem();
+    ~UISystem() override;
+
+    // The current engine's UI system, or none.
+    static UISystem* Current();
+    // The current system's screen size and safe area, or the defaults when there is no system.
+    static Vector2 CurrentScreenSize();
+    static Rect CurrentSafeArea();
+
+    // Screen in pixels. Sizes below 1 are refused with a log line.
+    void SetScreenSize(int width, int height);
+    int ScreenWidth() const { return screenWidth; }
+    int ScreenHeight() const { return screenHeight; }
+    Vector2 ScreenSize() const { return {static_cast<float>(screenWidth), static_cast<float>(screenHeight)}; }
+    // The part of the screen free of notches and rounded corners: the whole screen until set;
+    // always kept inside the screen.
+    void SetSafeArea(Rect area);
+    void ResetSafeArea() { safeAreaSet = false; }
+    Rect GetSafeArea() const;
+
+    // Pointer input from the platform.
+    void InjectPointerDown(int pointerId, Vector2 screenPosition);
+    void InjectPointerMove(int pointerId, Vector2 screenPosition);
+    void InjectPointerUp(int pointerId, Vector2 screenPosition);
+    // The touch was taken away (the app lost focus): released without a click.
+    void InjectPointerCancel(int pointerId);
+    void SetDragThreshold(float pixels);
+    float GetDragThreshold() const { return dragThreshold; }
+    bool IsPointerDown() const { return pointer.down; }
+    int ActivePointerId() const { return pointer.down ? pointer.id : -1; }
+    GameObject* GetPressedObject() const { return pointer.press.Get(); }
+    GameObject* GetDragObject() const { return pointer.drag.Get(); }
+
+    // The top-most ray-cast target under the point (exact point, no clamping), or none.
+    Graphic* Raycast(Vector2 screenPosition) const;
+    // Every target under the point, top-most first.
+    void RaycastAll(Vector2 screenPosition, std::vector<Graphic*>& hits) const;
+    // Active, enabled root canvases in draw order (bottom first).
+    std::vector<Canvas*> GetRootCanvases() const;
+
+    // Brings every canvas's rectangles and Transforms in step with the screen and their fields.
+    void UpdateLayout();
+    // Dispatches the queued pointer events now (FrameBegin does this every frame).
+    void DispatchPending();
+
+    void FrameBegin() override;
+    void FrameEnd() override;
+
+private:
+    enum class PointerKind { Down, Move, Up, Cancel };
+    struct PendingPointer {
+        PointerKind kind;
+        int id;
+        Vector2 position;
+    };
+    struct PointerState {
+        bool down = false;
+        int id = 0;
+        Vector2 position;
+        Vector2 pressPosition;
+        Ref<GameObject> rawPress;
+        Ref<GameObject> press;
+        Ref<GameObject> drag;
+        bool dragging = false;
+        bool eligibleForClick = false;
+    };
+
+    void Down(int id, Vector2 position);
+    void Move(int id, Vector2 position);
+    void Release(int id, Vector2 position, bool cancelled);
+    static PointerEventData MakeEventData(const PointerState& state, Vector2 delta);
+    GameObject* HitObject(Vector2 screenPosition) const;
+
+    int screenWidth = kDefaultScreenWidth;
+    int screenHeight = kDefaultScreenHeight;
+    Rect safeArea;
+    bool safeAreaSet = false;
+    float dragThreshold = 0.0f;
+    std::vector<PendingPointer> pending;
+    PointerState pointer;
+};
+
+}  // namespace Platform

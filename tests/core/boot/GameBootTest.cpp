@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/boot/GameHost.h"
+#include "core/events/EventManager.h"
+#include "core/managers/MainManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GameBootTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("lastspot-boot-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(GameBootTest, ManagerSceneRunsTheWholeStartUpAndOpensTheLevelFlow) {
+    Platform::LogCapture log;
+    Zo::Boot::GameHost game({dir.string(), LASTSPOT_SOURCE_DIR "/content"});
+    ASSERT_TRUE(game.Start()) << game.Error();
+    auto* main = Zo::Managers::MainManager::Instance();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetGameObject()->GetName(), "Managers");  // the authored one, not a fresh singleton
+    EXPECT_NE(main->GetEventManager(), nullptr);
+    EXPECT_NE(game.GetEngine().Scenes().GetSceneByName("LevelLoaderScene"), nullptr);
+    EXPECT_FALSE(log.Contains("is missing")) << "an authored manager reference is missing";
+    EXPECT_EQ(game.GetEngine().GetClock().targetFrameRate, 60);
+    EXPECT_EQ(game.GetEngine().GetClock().vSyncCount, 0);
+    game.RunFrames(30);
+}
+
+TEST_F(GameBootTest, ARepeatedInitializeKeepsTheBusAndItsListeners) {
+    Zo::Boot::GameHost game({dir.string(), LASTSPOT_SOURCE_DIR "/content"});
+    ASSERT_TRUE(game.Start()) << game.Error();
+    auto* main = Zo::Managers::MainManager::Instance();
+    Zo::Managers::EventManager* bus = main->GetEventManager();
+    game.GetEngine().Scenes().UnloadSceneNow(game.GetEngine().Scenes().GetSceneByName("LevelLoaderScene"));
+    Platform::LogCapture log;
+    main->Initialize();
+    EXPECT_EQ(main->GetEventManager(), bus);
+    EXPECT_TRUE(log.Contains("already initialised"));
+    EXPECT_NE(game.GetEngine().Scenes().GetSceneByName("LevelLoaderScene"), nullptr);
+}
+
+}  // namespace

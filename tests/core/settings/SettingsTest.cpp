@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "core/managers/MainManager.h"
+#include "core/settings/HapticController.h"
+#include "core/settings/IVolumeControl.h"
+#include "core/settings/PrefsManager.h"
+#include "core/settings/SettingsManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/devices/HapticsDevice.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsStore.h"
+
+using namespace Platform;
+using Zo::Managers::SettingsManager;
+
+namespace {
+
+struct VolumeLog : Zo::Managers::IVolumeControl {
+    std::vector<std::tuple<std::string, float, float>> calls;
+    void SetSoundVolume(float db, float s) override { calls.emplace_back("sound", db, s); }
+    void SetMusicVolume(float db, float s) override { calls.emplace_back("music", db, s); }
+};
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterComponent<Zo::Managers::MainManager>("Zo.Managers.MainManager");
+        RegisterComponent<Zo::Utility::HapticController>("Zo.Utility.HapticController");
+        RegisterEnum<PrefIntID>("PrefIntID", {{"int1", 0}});
+        PlayerPrefs::SetStore(&prefs);
+        Zo::Utility::HapticController::SetDevice(&device);
+        settings.SetVolumeControl(&volume);
+    }
+    void TearDown() override {
+        PlayerPrefs::SetStore(nullptr);
+        Zo::Utility::HapticController::SetDevice(nullptr);
+    }
+    void UseSettings() {
+        LogCapture quiet;  // the bare singleton reports its missing references
+        Zo::Managers::MainManager::Instance()->settingsManager = &settings;
+    }
+    Engine engine;
+    PrefsStore prefs;
+    SettingsManager settings;
+    VolumeLog volume;
+    RecordingHapticsDevice device{false};  // like this desktop build: no haptics
+};
+
+TEST_F(SettingsTest, FreshInstallStartsWithEverythingOnAndStoresNothing) {
+    settings.Initialize();
+    EXPECT_TRUE(settings.VibOn());
+    EXPECT_TRUE(settings.SoundFx());
+    EXPECT_TRUE(settings.Music());
+    for (auto key : {"VibrationState", "SoundFxState", "MusicState"}) EXPECT_FALSE(prefs.HasKey(key)) << key;
+}
+
+TEST_F(SettingsTest, StoredValuesOtherThanOneReadAsOff) {
+    prefs.SetInt("MusicState", 0);
+    prefs.SetInt("VibrationState", 7);
+    settings.Initialize();
+    EXPECT_FALSE(settings.Music());
+    EXPECT_FALSE(settings.VibOn());
+    EXPECT_TRUE(settings.SoundFx());
+}
+
+TEST_F(SettingsTest, SwitchingStoresTheKeyAndFadesTheGroup) {
+    settings.Initialize();
+    settings.SetSoundFx(false);
+    settings.SetMusic(true);
+    EXPECT_EQ(prefs.GetInt("SoundFxState", -1), 0);
+    EXPECT_EQ(prefs.GetInt("MusicState", -1), 1);
+    ASSERT_EQ(volume.calls.size(), 2u);
+    EXPECT_EQ(volume.calls[0], std::make_tuple(std::string("sound"), -80.0f, 0.5f));
+    EXPECT_EQ(volume.calls[1], std::make_tuple(std::string("music"), 0.0f, 0.5f));
+    settings.ChangeVib(false);
+    EXPECT_EQ(prefs.GetInt("VibrationState", -1), 0);
+}
+
+TEST_F(SettingsTest, HapticsHonourTheSwitchAndTheRateGuard) {
+    UseSettings();
+    settings.Initialize();
+    auto* haptics = Zo::Utility::HapticController::Instance();
+    struct Case {
+        float gap;
+        size_t pulses;
+    };
+    for (Case c : {Case{0.05f, 1}, Case{0.15f, 2}}) {
+        engine.StepSeconds(0.5f);  // let any guard from the last case expire
+        device.Clear();
+        haptics->Vibrate(HapticKind::MediumImpact);
+        engine.StepSeconds(c.gap);
+        haptics->Vibrate(HapticKind::MediumImpact);
+        EXPECT_EQ(device.Calls().size(), c.pulses) << "gap " << c.gap;
+    }
+    // This desktop device has no haptics, so pulses fall back to plain vibration.
+    ASSERT_FALSE(device.Calls().empty());
+    EXPECT_EQ(device.Calls()[0].type, RecordingHapticsDevice::Call::Type::Vibrate);
+
+    engine.StepSeconds(0.5f);
+    device.Clear();
+    settings.ChangeVib(false);
+    haptics->Vibrate(HapticKind::HeavyImpact);
+    EXPECT_TRUE(device.Calls().empty());
+}
+
+TEST_F(SettingsTest, PrefsTableStoresDefaultsOnInitialize) {
+    PrefsManager table;
+    table.IntPrefs.push_back(PrefIntData{"int1", 3, 0});
+    table.Initialize();
+    EXPECT_EQ(prefs.GetInt("int1", -1), 3);
+    EXPECT_EQ(table.GetInt(PrefIntID::int1), 3);
+    table.SetInt(PrefIntID::int1, 9);
+    EXPECT_EQ(prefs.GetInt("int1", -1), 9);
+    if (PrefsManager::Instance == &table) PrefsManager::Instance = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game builds with, when they are missing.
+set -euo pipefail
+packages=(build-essential cmake ninja-build pkg-config
+  libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
