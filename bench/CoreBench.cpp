@@ -105,15 +105,19 @@ public:
     PoolingManager* pools = nullptr;
 };
 
-// Fetch active, then disable: the copy returns to its queue by itself.
+// Fetch active, then disable: the copy returns to its queue by itself. The engine runs a frame
+// every few cycles, as it does in play (enabled components wait for their Start until a frame).
 void BM_PoolFetchAndReturn(benchmark::State& state) {
     PoolScene scene;
-    for (int i = 0; i < 16; ++i) scene.pools->GetObjectById(Pool::PoolID::Explosion, {1, 0, 0}, true)->SetActive(false);
-    Bench::AllocCounter allocs;
-    for (auto _ : state) {
+    auto cycle = [&](int i) {
         Platform::GameObject* go = scene.pools->GetObjectById(Pool::PoolID::Explosion, {1, 0, 0}, true);
         go->SetActive(false);
-    }
+        if (i % 8 == 7) scene.engine.Step(1.0f / 60.0f);
+    };
+    for (int i = 0; i < 64; ++i) cycle(i);
+    Bench::AllocCounter allocs;
+    int i = 0;
+    for (auto _ : state) cycle(i++);
     ReportAllocations(state, allocs);
 }
 BENCHMARK(BM_PoolFetchAndReturn);

@@ -61,6 +61,7 @@ private:
     bool awoken = false;
     bool started = false;
     bool running = false;     // OnEnable ran and OnDisable has not
+    bool startQueued = false; // waiting in the scene manager's start list
     int updateSlot = -1;      // index in the scene manager's update list
 };
 

@@ -53,30 +53,29 @@ void SaveEnum(std::type_index type, int value, Json& out) {
     out = n ? Json(*n) : Json(value);
 }
 
-void LoadFloats(float* out, int n, const Json& v, LoadContext& ctx, const char* what) {
+bool LoadFloats(float* out, int n, const Json& v, LoadContext& ctx, const char* what) {
     if (!v.is_array() || v.size() != static_cast<size_t>(n)) {
         ctx.Error(std::string("expected ") + what + ", found " + JsonKind(v) +
                   (v.is_array() ? " of " + std::to_string(v.size()) : std::string()));
-        return;
+        return false;
     }
     for (int i = 0; i < n; ++i)
         if (!v[static_cast<size_t>(i)].is_number()) {
             ctx.Error(std::string("expected ") + what + " of numbers, found " + JsonKind(v[static_cast<size_t>(i)]));
-            return;
+            return false;
         }
     for (int i = 0; i < n; ++i) out[i] = v[static_cast<size_t>(i)].get<float>();
+    return true;
 }
 
 void FieldTraits<Quaternion>::Load(Quaternion& f, const Json& v, LoadContext& ctx) {
     if (v.is_array() && v.size() == 4) {
         float q[4] = {0, 0, 0, 1};
-        LoadFloats(q, 4, v, ctx, "[x, y, z, w]");
-        f = Quaternion{q[0], q[1], q[2], q[3]}.Normalized();
+        if (LoadFloats(q, 4, v, ctx, "[x, y, z, w]")) f = Quaternion{q[0], q[1], q[2], q[3]}.Normalized();
         return;
     }
     float e[3] = {0, 0, 0};
-    LoadFloats(e, 3, v, ctx, "Euler angles [x, y, z]");
-    f = Quaternion::Euler(e[0], e[1], e[2]);
+    if (LoadFloats(e, 3, v, ctx, "Euler angles [x, y, z]")) f = Quaternion::Euler(e[0], e[1], e[2]);
 }
 
 void FieldTraits<Quaternion>::Save(const Quaternion& f, Json& out, const SaveContext&) {
@@ -103,14 +102,12 @@ void FieldTraits<Color>::Load(Color& f, const Json& v, LoadContext& ctx) {
         return;
     }
     if (v.is_array() && v.size() == 3) {
-        float c[3];
-        LoadFloats(c, 3, v, ctx, "[r, g, b]");
-        f = Color{c[0], c[1], c[2], 1.0f};
+        float c[3] = {f.r, f.g, f.b};
+        if (LoadFloats(c, 3, v, ctx, "[r, g, b]")) f = Color{c[0], c[1], c[2], 1.0f};
         return;
     }
     float c[4] = {f.r, f.g, f.b, f.a};
-    LoadFloats(c, 4, v, ctx, "[r, g, b, a]");
-    f = Color{c[0], c[1], c[2], c[3]};
+    if (LoadFloats(c, 4, v, ctx, "[r, g, b, a]")) f = Color{c[0], c[1], c[2], c[3]};
 }
 
 void FieldTraits<LayerMask>::Load(LayerMask& f, const Json& v, LoadContext& ctx) {

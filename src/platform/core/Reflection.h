@@ -108,7 +108,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
 };
 
 // ----- math
-void LoadFloats(float* out, int n, const Json& v, LoadContext& ctx, const char* what);
+// Reads n numbers into out; on a bad value reports it and leaves out untouched.
+bool LoadFloats(float* out, int n, const Json& v, LoadContext& ctx, const char* what);
 template <>
 struct FieldTraits<Vector2> {
     static std::string Kind() { return "Vector2"; }

@@ -47,11 +47,15 @@ Scene* SceneManager::CreateScene(std::string name) {
 }
 
 Scene* SceneManager::LoadScene(std::string_view nameOrPath, LoadSceneMode mode) {
-    const std::string* path = PathOf(nameOrPath);
-    if (!path) {
+    const std::string* registered = PathOf(nameOrPath);
+    // An unregistered content path may be loaded directly; a bare name must be registered.
+    bool looksLikePath = nameOrPath.find('/') != std::string_view::npos || nameOrPath.ends_with(".json");
+    if (!registered && !looksLikePath) {
         Log("Scene '" + std::string(nameOrPath) + "' is not registered");
         return nullptr;
     }
+    const std::string pathCopy = registered ? *registered : std::string(nameOrPath);
+    const std::string* path = &pathCopy;
     std::string name;
     for (const auto& e : registry)
         if (e.second == *path) name = e.first;
@@ -143,6 +147,7 @@ void SceneManager::DestroyScene(Scene* scene) {
             c->destroying = true;
             c->StopAllRoutines();
             if (c->awoken) c->OnDestroy();
+            ForgetComponent(c.get());
         }
         g->destroying = true;
     }
@@ -202,7 +207,10 @@ GameObject* SceneManager::FindGameObject(std::string_view name) const {
 void SceneManager::AddRunning(Component* c) {
     c->updateSlot = static_cast<int>(running.size());
     running.push_back(c);
-    if (!c->started) pendingStart.push_back(c);
+    if (!c->started && !c->startQueued) {
+        c->startQueued = true;
+        pendingStart.push_back(c);
+    }
 }
 
 void SceneManager::RemoveRunning(Component* c) {
@@ -212,7 +220,12 @@ void SceneManager::RemoveRunning(Component* c) {
         runningDirty = true;
     }
     c->updateSlot = -1;
-    std::replace(pendingStart.begin(), pendingStart.end(), c, static_cast<Component*>(nullptr));
+}
+
+void SceneManager::ForgetComponent(Component* c) {
+    // Only a component that is going away needs its start entry removed.
+    if (c->startQueued) std::replace(pendingStart.begin(), pendingStart.end(), c, static_cast<Component*>(nullptr));
+    c->startQueued = false;
 }
 
 void SceneManager::Compact() {
@@ -232,7 +245,9 @@ void SceneManager::RunStarts() {
     // Start may enable more components; they start in the same pass.
     for (size_t i = 0; i < pendingStart.size(); ++i) {
         Component* c = pendingStart[i];
-        if (!c || c->started || !c->running) continue;
+        if (!c) continue;
+        c->startQueued = false;
+        if (c->started || !c->running) continue;
         c->started = true;
         c->Start();
     }
@@ -312,6 +327,7 @@ void SceneManager::FlushDestroyed() {
                     c->destroying = true;
                     c->StopAllRoutines();
                     if (c->awoken) c->OnDestroy();
+                    ForgetComponent(c.get());
                 }
                 g->destroying = true;
             }
@@ -332,6 +348,7 @@ void SceneManager::FlushDestroyed() {
             }
             c->StopAllRoutines();
             if (c->awoken) c->OnDestroy();
+            ForgetComponent(c);
             auto it = std::find_if(g->components.begin(), g->components.end(), [&](auto& p) { return p.get() == c; });
             if (it != g->components.end()) {
                 auto owned = std::move(*it);

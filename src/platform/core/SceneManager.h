@@ -113,6 +113,7 @@ private:
     friend class Transform;
     void AddRunning(Component* c);
     void RemoveRunning(Component* c);
+    void ForgetComponent(Component* c);
     void Compact();
     Scene* LoadInto(std::unique_ptr<Scene> scene);
     void DestroyScene(Scene* scene);

@@ -171,7 +171,7 @@ bool Animation::Play(std::string_view name) {
     return true;
 }
 
-bool Animation::Play() { return Play(defaultClip); }
+bool Animation::Play() { return !defaultClip.empty() && Play(defaultClip); }
 
 void Animation::Stop() {
     playing = false;

@@ -75,7 +75,7 @@ public:
 
     // The clip from its start. False (with a log line, nothing else changes) for unknown names.
     bool Play(std::string_view name);
-    // The default clip.
+    // The default clip; false when there is none.
     bool Play();
     // Stops where it is; the pose stays.
     void Stop();

@@ -80,7 +80,8 @@ void ParticleSystem::Simulate(float dt) {
     if (IsEmitting()) {
         float rate = rateOverTime > 0 && std::isfinite(rateOverTime) ? rateOverTime : 0.0f;
         pending += rate * emitFor;
-        int whole = static_cast<int>(std::floor(pending));
+        // A hair of slack so frame times that sum to a whole particle in decimal do so in floats.
+        int whole = static_cast<int>(std::floor(pending + 1e-4f));
         pending -= static_cast<float>(whole);
         Emit(whole);
     }

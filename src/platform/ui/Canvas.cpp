@@ -6,7 +6,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/math/Mathf.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UISystem.h"
+#include "platform/render/Screen.h"
 
 namespace Platform {
 
@@ -21,7 +21,7 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
 float Canvas::GetScaleFactor() const {
     auto usable = [](float v) { return std::isfinite(v) && v > 0; };
     if (scaleMode == ScaleMode::ConstantPixelSize) return usable(scaleFactor) ? scaleFactor : 1.0f;
-    Vector2 screen = UISystem::CurrentScreenSize();
+    Vector2 screen = Vector2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     if (!usable(referenceResolution.x) || !usable(referenceResolution.y) || !usable(screen.x) || !usable(screen.y))
         return 1.0f;
     float match = std::isfinite(matchWidthOrHeight) ? Mathf::Clamp01(matchWidthOrHeight) : 0.5f;

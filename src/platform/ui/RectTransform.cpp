@@ -7,7 +7,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UISystem.h"
+#include "platform/render/Screen.h"
 
 namespace Platform {
 
@@ -63,7 +63,7 @@ Vector2 RectTransform::AnchorReference(const Rect& parentRect) const {
 Vector2 RectTransform::SizeIn(const Rect& parentRect, bool driven) const {
     if (driven) {
         const Canvas* c = GetGameObject()->GetComponent<Canvas>();
-        return UISystem::CurrentScreenSize() / c->GetScaleFactor();
+        return Vector2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())) / c->GetScaleFactor();
     }
     return Vector2::Scale(parentRect.size(), anchorMax - anchorMin) + sizeDelta;
 }
@@ -107,7 +107,7 @@ void RectTransform::SyncIn(const Rect& parentRect) {
 
 void RectTransform::DriveByCanvas() {
     const Canvas* c = GetGameObject()->GetComponent<Canvas>();
-    Vector2 screen = UISystem::CurrentScreenSize();
+    Vector2 screen = Vector2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     float s = c->GetScaleFactor();
     anchorMin = anchorMax = Vector2::zero();
     pivot = {0.5f, 0.5f};
@@ -151,8 +151,10 @@ void RectTransform::ForceUpdateChain() const {
 
 template <class F>
 void RectTransform::Change(F&& change) {
-    // Take any direct move of the Transform first, so it is not lost to the change.
+    // Direct moves of this Transform and those below are taken against the old rectangle first,
+    // so they mean what they meant when they were made.
     Sync();
+    SyncChildren();
     change();
     Sync();
     SyncChildren();

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -83,25 +84,19 @@ UISystem::~UISystem() = default;
 
 UISystem* UISystem::Current() { return Engine::HasCurrent() ? Engine::Current().GetSystem<UISystem>() : nullptr; }
 
-Vector2 UISystem::CurrentScreenSize() {
-    if (const UISystem* s = Current()) return s->ScreenSize();
-    return {static_cast<float>(kDefaultScreenWidth), static_cast<float>(kDefaultScreenHeight)};
-}
-
-Rect UISystem::CurrentSafeArea() {
-    if (const UISystem* s = Current()) return s->GetSafeArea();
-    return Rect(0, 0, static_cast<float>(kDefaultScreenWidth), static_cast<float>(kDefaultScreenHeight));
-}
-
 void UISystem::SetScreenSize(int width, int height) {
     if (width < 1 || height < 1) {
-        Log("UISystem: screen size " + std::to_string(width) + " x " + std::to_string(height) +
-            " refused, keeping " + std::to_string(screenWidth) + " x " + std::to_string(screenHeight));
+        Log("UISystem: screen size " + std::to_string(width) + " x " + std::to_string(height) + " refused, keeping " +
+            std::to_string(Screen::Width()) + " x " + std::to_string(Screen::Height()));
         return;
     }
-    screenWidth = width;
-    screenHeight = height;
+    UpdateLayout();  // direct moves made on the old screen keep their meaning
+    Screen::SetSize(width, height);
     UpdateLayout();
+}
+
+Vector2 UISystem::ScreenSize() const {
+    return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
 }
 
 void UISystem::SetSafeArea(Rect area) {
@@ -110,17 +105,17 @@ void UISystem::SetSafeArea(Rect area) {
         Log("UISystem: safe area with a non-finite value refused");
         return;
     }
-    safeArea = Rect::MinMaxRect(area.xMin(), area.yMin(), area.xMax(), area.yMax());
-    safeAreaSet = true;
+    Screen::SetSafeArea(Rect::MinMaxRect(area.xMin(), area.yMin(), area.xMax(), area.yMax()));
 }
 
 Rect UISystem::GetSafeArea() const {
     Vector2 screen = ScreenSize();
-    if (!safeAreaSet) return Rect(Vector2::zero(), screen);
-    float xMin = std::clamp(safeArea.xMin(), 0.0f, screen.x);
-    float yMin = std::clamp(safeArea.yMin(), 0.0f, screen.y);
-    float xMax = std::clamp(safeArea.xMax(), xMin, screen.x);
-    float yMax = std::clamp(safeArea.yMax(), yMin, screen.y);
+    Rect area = Screen::SafeArea();
+    auto clamp = [](float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : lo; };
+    float xMin = clamp(area.xMin(), 0.0f, screen.x);
+    float yMin = clamp(area.yMin(), 0.0f, screen.y);
+    float xMax = clamp(area.xMax(), xMin, screen.x);
+    float yMax = clamp(area.yMax(), yMin, screen.y);
     return Rect::MinMaxRect(xMin, yMin, xMax, yMax);
 }
 

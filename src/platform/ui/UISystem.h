@@ -13,7 +13,7 @@ class Canvas;
 class GameObject;
 class Graphic;
 
-// The UI's engine system: screen size and safe area, layout of the canvases, and the event system
+// The UI's engine system: layout of the canvases, and the event system
 // that turns pointer input into handler calls.
 //
 // Input arrives from the platform as pointer events in screen pixels (origin bottom-left, y up).
@@ -39,27 +39,17 @@ class Graphic;
 // up with a non-finite position releases at the last known position.
 class UISystem final : public EngineSystem {
 public:
-    static constexpr int kDefaultScreenWidth = 1080;
-    static constexpr int kDefaultScreenHeight = 1920;
-
     UISystem();
     ~UISystem() override;
 
     // The current engine's UI system, or none.
     static UISystem* Current();
-    // The current system's screen size and safe area, or the defaults when there is no system.
-    static Vector2 CurrentScreenSize();
-    static Rect CurrentSafeArea();
 
-    // Screen in pixels. Sizes below 1 are refused with a log line.
+    // The screen itself is the window's (Screen); these set it and lay the canvases out at once.
     void SetScreenSize(int width, int height);
-    int ScreenWidth() const { return screenWidth; }
-    int ScreenHeight() const { return screenHeight; }
-    Vector2 ScreenSize() const { return {static_cast<float>(screenWidth), static_cast<float>(screenHeight)}; }
-    // The part of the screen free of notches and rounded corners: the whole screen until set;
-    // always kept inside the screen.
+    Vector2 ScreenSize() const;
+    // The screen's safe area, kept inside the screen.
     void SetSafeArea(Rect area);
-    void ResetSafeArea() { safeAreaSet = false; }
     Rect GetSafeArea() const;
 
     // Pointer input from the platform.
@@ -115,10 +105,6 @@ private:
     static PointerEventData MakeEventData(const PointerState& state, Vector2 delta);
     GameObject* HitObject(Vector2 screenPosition) const;
 
-    int screenWidth = kDefaultScreenWidth;
-    int screenHeight = kDefaultScreenHeight;
-    Rect safeArea;
-    bool safeAreaSet = false;
     float dragThreshold = 0.0f;
     std::vector<PendingPointer> pending;
     PointerState pointer;

@@ -64,7 +64,9 @@ TEST_F(PoolTest, StartUpMakesDisabledCopiesAndADryPoolGrows) {
     ASSERT_EQ(root->GetTransform()->ChildCount(), 4u);  // 3 explosions, 1 splash
     EXPECT_EQ(Queued(PoolID::Explosion), 3u);
     for (size_t i = 0; i < 3; ++i) {
-        GameObject* copy = root->GetTransform()->GetChild(i)->GetGameObject();
+        GameObject* copy = pools->FindQueue(PoolID::Explosion)->At(i);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetTransform()->GetParent(), root->GetTransform());
         EXPECT_FALSE(copy->IsActiveSelf());
         EXPECT_EQ(copy->GetComponent<PoolElement>()->GetPoolId(), PoolID::Explosion);
         EXPECT_TRUE(copy->GetComponent<PoolElement>()->goBackOnDisable);
