@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "core/boot/GameHost.h"
+#include "boot/GameHost.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/DataDir.h"

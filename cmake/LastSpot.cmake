@@ -1,7 +1,7 @@
 # One static library per subsystem folder under src/. Sources are globbed so that a new class
 # needs no build edit; CONFIGURE_DEPENDS re-globs on every build.
 function(lastspot_library name dir)
-  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE lastspot_warnings)

@@ -1,6 +1,10 @@
 #include "core/CoreTypes.h"
 
 #include "core/CoreHelperTypes.h"
+#include "core/game/GameManager.h"
+#include "core/game/LevelLoader.h"
+#include "core/game/LevelManager.h"
+#include "core/game/SceneUnloader.h"
 #include "core/managers/EditorGameSettings.h"
 #include "core/managers/Level.h"
 #include "core/managers/MainManager.h"
@@ -39,6 +43,14 @@ void RegisterCoreTypes() {
     RegisterComponent<Game::Level>("Game.Level");
     RegisterComponent<Game::LevelRoot>("Game.LevelRoot");
     RegisterComponent<SceneLoader>("SceneLoader");
+
+    RegisterEnum<Zo::Managers::Game::LevelTypes>("Zo.Managers.Game.LevelTypes",
+                                                {{"None", 0}, {"Scene", 1}, {"Template", 2}});
+    RegisterStruct<Zo::Managers::Scene::SceneReference>("Zo.Managers.Scene.SceneReference");
+    RegisterAsset<Zo::Managers::Game::LevelManager>("Zo.Managers.Game.LevelManager");
+    RegisterComponent<Zo::Managers::Game::GameManager>("Zo.Managers.Game.GameManager");
+    RegisterComponent<Zo::Managers::Scene::LevelLoader>("Zo.Managers.Scene.LevelLoader");
+    RegisterComponent<Zo::Managers::Scene::SceneUnloader>("Zo.Managers.Scene.SceneUnloader");
 }
 
 }  // namespace Zo

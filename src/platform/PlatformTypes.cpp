@@ -1,9 +1,17 @@
 #include "platform/PlatformTypes.h"
 
+#include "platform/audio/AudioTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UITypes.h"
+
 namespace Platform {
 
 void RegisterPlatformTypes() {
-    // Each engine part adds its registration here as it lands.
+    RegisterPhysicsTypes();
+    RegisterAudioTypes();
+    RegisterRenderTypes();
+    RegisterUITypes();
 }
 
 }  // namespace Platform

@@ -1,6 +1,8 @@
 #include "core/managers/Level.h"
 
+#include "core/game/GameManager.h"
 #include "core/managers/IInitializable.h"
+#include "core/managers/MainManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -12,7 +14,7 @@ void Level::Reflect(Platform::TypeBuilder<Level>& t) {
 }
 
 void Level::OnSceneLoadComplete() {
-    // The game manager learns of its current level here once the level flow is in.
+    if (auto* game = Zo::Managers::MainManager::Instance()->GetGameManager()) game->level = this;
     RunInitializer();
 }
 

@@ -4,6 +4,7 @@
 #include "core/assets/RemoteConfigManager.h"
 #include "core/assets/SDKManager.h"
 #include "core/events/EventManager.h"
+#include "core/game/GameManager.h"
 #include "core/managers/EditorGameSettings.h"
 #include "core/pool/PoolingManager.h"
 #include "core/settings/SettingsManager.h"
@@ -17,6 +18,7 @@ namespace Zo::Managers {
 
 void MainManager::Reflect(Platform::TypeBuilder<MainManager>& t) {
     t.Field("editorGameSettings", &MainManager::editorGameSettings)
+        .Field("gameManager", &MainManager::gameManager)
         .Field("assetManager", &MainManager::assetManager)
         .Field("sdkManager", &MainManager::sdkManager)
         .Field("settingsManager", &MainManager::settingsManager)
@@ -27,6 +29,7 @@ void MainManager::Reflect(Platform::TypeBuilder<MainManager>& t) {
 MainManager::MainManager() : remoteConfigManager(std::make_unique<RemoteConfigManager>()) {}
 MainManager::~MainManager() = default;
 
+Game::GameManager* MainManager::GetGameManager() const { return gameManager.Get(); }
 PoolingManager* MainManager::GetPoolingManager() const { return poolingManager.Get(); }
 SDKManager* MainManager::GetSdkManager() const { return sdkManager.Get(); }
 
@@ -86,7 +89,8 @@ void MainManager::Initialize() {
     poolingManager->Initialize();
 
     NotBuilt(9, "audioManager");
-    NotBuilt(10, "gameManager");
+    if (!Require(gameManager.Get(), 10, "gameManager")) return;
+    gameManager->Initialize();
     NotBuilt(11, "inputManager");
 
     Platform::Engine::Current().Scenes().LoadScene("LevelLoaderScene", Platform::LoadSceneMode::Additive);

@@ -13,6 +13,10 @@ class TypeBuilder;
 }
 class EditorGameSettings;
 
+namespace Zo::Managers::Game {
+class GameManager;
+}
+
 namespace Zo::Managers {
 
 class EventManager;
@@ -37,6 +41,7 @@ public:
     bool IsInitialized() const { return initializedOnce; }
 
     EditorGameSettings* GetEditorGameSettings() const { return editorGameSettings.Get(); }
+    Game::GameManager* GetGameManager() const;
     EventManager* GetEventManager() const { return eventManager.get(); }
     SettingsManager* GetSettingsManager() const { return settingsManager.Get(); }
     PoolingManager* GetPoolingManager() const;
@@ -52,6 +57,7 @@ public:
 
     // Authored references (content fills them).
     Platform::AssetRef<EditorGameSettings> editorGameSettings;
+    Platform::Ref<Game::GameManager> gameManager;
     Platform::AssetRef<AssetManager> assetManager;
     Platform::Ref<SDKManager> sdkManager;
     Platform::AssetRef<SettingsManager> settingsManager;

@@ -151,8 +151,11 @@ void SceneManager::DestroyScene(Scene* scene) {
         }
         g->destroying = true;
     }
-    auto owned = std::move(*it);
-    scenes.erase(std::find_if(scenes.begin(), scenes.end(), [&](auto& s) { return s.get() == scene; }));
+    // Hooks may have loaded or unloaded scenes meanwhile: find it again before taking it out.
+    auto pos = std::find_if(scenes.begin(), scenes.end(), [&](auto& s) { return s.get() == scene; });
+    if (pos == scenes.end()) return;
+    auto owned = std::move(*pos);
+    scenes.erase(pos);
     if (active == scene) active = scenes.empty() ? nullptr : scenes.front().get();
     owned.reset();
     Compact();

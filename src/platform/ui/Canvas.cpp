@@ -44,6 +44,10 @@ Canvas* Canvas::GetRootCanvas() const {
     return root;
 }
 
+void Canvas::OnEnable() {
+    if (RectTransform* rt = GetRectTransform()) rt->ForceUpdateTree();
+}
+
 RectTransform* Canvas::GetRectTransform() const {
     return GetGameObject() ? GetGameObject()->GetComponent<RectTransform>() : nullptr;
 }

@@ -32,6 +32,9 @@ public:
     // The outermost canvas this one belongs to (itself for a root canvas).
     Canvas* GetRootCanvas() const;
     RectTransform* GetRectTransform() const;
+
+    // From now on the canvas drives its rectangle: lay the tree out at once.
+    void OnEnable() override;
 };
 
 }  // namespace Platform

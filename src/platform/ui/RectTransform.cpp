@@ -149,6 +149,11 @@ void RectTransform::ForceUpdateChain() const {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Sync();
 }
 
+void RectTransform::ForceUpdateTree() const {
+    Self()->Sync();
+    Self()->SyncChildren();
+}
+
 template <class F>
 void RectTransform::Change(F&& change) {
     // Direct moves of this Transform and those below are taken against the old rectangle first,

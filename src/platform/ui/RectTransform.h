@@ -22,8 +22,9 @@ struct FieldTraits;
 //    interpolated by the pivot), so the local position is that point plus anchoredPosition.
 // Both sides stay in step: moving the Transform directly moves the anchored position with it, and
 // a parent that changes size carries its children along their anchors. The first layout (when the
-// object wakes) takes the anchored position, unless the Transform was already moved off the
-// origin, as Instantiate with a position does; then the placement stands.
+// object wakes) takes the anchored position, unless the Transform was moved after the fields were
+// set (Instantiate with a position, or code that placed the Transform first); then the placement
+// stands. A clone made under another parent keeps its anchored position.
 // A root canvas drives its own rectangle: screen size over scale factor, centred on the screen.
 class RectTransform final : public Component {
 public:
@@ -66,10 +67,13 @@ public:
     // Queries do this by themselves; the UI system runs it over all canvases every frame.
     void ForceUpdate() const { Self()->Sync(); }
     void ForceUpdateChain() const;
+    // This rectangle and everything below it.
+    void ForceUpdateTree() const;
 
-    void Awake() override { Sync(); }
-    void OnEnable() override { Sync(); }
-    void OnTransformParentChanged() override { Sync(); }
+    // Ancestors first, so the Transforms agree all the way up as soon as this one is placed.
+    void Awake() override { ForceUpdateChain(); }
+    void OnEnable() override { ForceUpdateChain(); }
+    void OnTransformParentChanged() override { ForceUpdateChain(); }
 
 private:
     friend class UISystem;

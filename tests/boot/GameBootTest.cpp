@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/boot/GameHost.h"
+#include "boot/GameHost.h"
 #include "core/events/EventManager.h"
 #include "core/managers/MainManager.h"
 #include "platform/core/Engine.h"

@@ -1,11 +1,15 @@
-#include "core/boot/GameHost.h"
+#include "boot/GameHost.h"
 
-#include "core/CoreTypes.h"
+#include "boot/GameTypes.h"
 #include "core/assets/SDKManager.h"
 #include "core/settings/HapticController.h"
 #include "core/utility/GameRandom.h"
 #include "platform/devices/Random.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/HeadlessAudioBackend.h"
 #include "platform/content/ContentDatabase.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/UISystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/devices/HapticsDevice.h"
@@ -27,7 +31,11 @@ GameHost::GameHost(GameOptions o) : options(std::move(o)) {
     Zo::Managers::SDKManager::SetSink(analytics.get());
     Zo::Utility::HapticController::SetDevice(haptics.get());
     Zo::Utility::GameRandom().Seed(options.seed);
-    RegisterCoreTypes();
+    RegisterGameTypes();
+    engine->AddSystem(std::make_unique<Platform::PhysicsWorld>());
+    // Headless devices for now; the window and the sound device plug in here.
+    engine->AddSystem(std::make_unique<Platform::AudioSystem>(std::make_unique<Platform::HeadlessAudioBackend>()));
+    engine->AddSystem(std::make_unique<Platform::UISystem>());
     auto db = std::make_unique<Platform::ContentDatabase>(options.contentDir);
     content = db.get();
     engine->AddSystem(std::move(db));
@@ -46,6 +54,8 @@ bool GameHost::Start() {
         error = "cannot read the project settings in " + options.contentDir;
         return false;
     }
+    if (auto* physics = engine->GetSystem<Platform::PhysicsWorld>())
+        for (const auto& pair : content->Collisions()) physics->SetLayerCollision(pair.a, pair.b, pair.collides);
     if (!engine->Scenes().LoadScene("ManagerScene", Platform::LoadSceneMode::Single)) {
         error = "cannot load ManagerScene from " + options.contentDir;
         return false;

@@ -1,0 +1,229 @@
+#include "car/ArcadeCarPhysics.h"
+
+#include <cmath>
+
+#include "audio/AudioID.h"
+#include "car/CarAudio.h"
+#include "car/CarController.h"
+#include "car/CarEffects.h"
+#include "core/settings/HapticController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Ticks.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/math/Mathf.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+
+using namespace Platform;
+
+namespace Game {
+
+void ArcadeCarPhysics::Reflect(TypeBuilder<ArcadeCarPhysics>& t) {
+    t.Field("OnSetDrive", &ArcadeCarPhysics::OnSetDrive)
+        .Field("carRb", &ArcadeCarPhysics::carRb)
+        .Field("carCollider", &ArcadeCarPhysics::carCollider)
+        .Field("rbCollider", &ArcadeCarPhysics::rbCollider)
+        .Field("car", &ArcadeCarPhysics::car)
+        .Field("handlingPivot", &ArcadeCarPhysics::handlingPivot)
+        .Field("drag", &ArcadeCarPhysics::drag)
+        .Field("airDrag", &ArcadeCarPhysics::airDrag)
+        .Field("heightToGround", &ArcadeCarPhysics::heightToGround)
+        .Field("ground", &ArcadeCarPhysics::ground)
+        .Field("maxSpeed", &ArcadeCarPhysics::maxSpeed)
+        .Field("acceleration", &ArcadeCarPhysics::acceleration)
+        .Field("steerTransitionSpeed", &ArcadeCarPhysics::steerTransitionSpeed)
+        .Field("steerTransitionSpeedWhenBraked", &ArcadeCarPhysics::steerTransitionSpeedWhenBraked)
+        .Field("rotationTransitionSpeed", &ArcadeCarPhysics::rotationTransitionSpeed)
+        .Field("isPlayer", &ArcadeCarPhysics::isPlayer)
+        .Field("frontAxle", &ArcadeCarPhysics::frontAxle)
+        .Field("backwardAxle", &ArcadeCarPhysics::backwardAxle)
+        .Field("wheelSteerAngle", &ArcadeCarPhysics::wheelSteerAngle)
+        .Field("wheelDriveAngle", &ArcadeCarPhysics::wheelDriveAngle);
+    t.Method("SetDrive", &ArcadeCarPhysics::SetDrive)
+        .Method("SetControl", &ArcadeCarPhysics::SetControl)
+        .Method("SetGhostMode", &ArcadeCarPhysics::SetGhostMode)
+        .Method("ResetMotor", &ArcadeCarPhysics::ResetMotor);
+}
+
+Rigidbody* ArcadeCarPhysics::CarRb() const { return carRb.Get(); }
+Rigidbody* ArcadeCarPhysics::MyRb() const { return rb.Get(); }
+Collider* ArcadeCarPhysics::CarCollider() const { return carCollider.Get(); }
+
+bool ArcadeCarPhysics::isBraked() const {
+    const Rigidbody* motor = carRb.Get();
+    return !motor || motor->GetVelocity().Magnitude() < 0.2f;
+}
+
+void ArcadeCarPhysics::Initialize() {
+    GameObject* go = GetGameObject();
+    if (carCollider && rbCollider) Physics::IgnoreCollision(carCollider.Get(), rbCollider.Get());
+    rb = go->GetComponent<Rigidbody>();
+    joint = go->GetComponent<FixedJoint>();
+    controller = go->GetComponent<CarController>();
+    if (Rigidbody* motor = carRb.Get()) motor->GetTransform()->SetParent(nullptr, true);
+
+    ignoredLayer = Layers::NameToLayer("IgnoredCar");
+    carRigidLayer = Layers::NameToLayer("CarRigid");
+    carBodyLayer = Layers::NameToLayer("CarBody");
+
+    collisionStream.Dispose();
+    Ref<ArcadeCarPhysics> self(this);
+    collisionStream = Physics::OnCollisionEnter(go, [self](const Collision& c) {
+                          if (ArcadeCarPhysics* me = self.Get()) me->OnCarCollision(c);
+                      }).AddTo(go, EndOn::Disable);
+    StartUpdate();
+}
+
+void ArcadeCarPhysics::StartUpdate() {
+    carUpdater.Dispose();
+    carPhysicsUpdater.Dispose();
+    GameObject* go = GetGameObject();
+    Ref<ArcadeCarPhysics> self(this);
+    carUpdater = Ticks::EveryUpdate([self] {
+                     if (ArcadeCarPhysics* me = self.Get()) me->FrameStep();
+                 }).AddTo(go, EndOn::Disable);
+    carPhysicsUpdater = Ticks::EveryFixedUpdate([self] {
+                            if (ArcadeCarPhysics* me = self.Get()) me->PhysicsStep();
+                        }).AddTo(go, EndOn::Disable);
+}
+
+void ArcadeCarPhysics::OnCarCollision(const Collision& collision) {
+    const GameObject* other = collision.gameObject;
+    if (!other) return;
+    CarController* c = controller.Get();
+    CarAudio* audio = c ? c->CarAudio() : nullptr;
+    if (other->CompareTag("Cars")) {
+        if (audio) audio->PlaySoundWithID(Zo::Managers::AudioID::Crash);
+        if (isPlayer) Zo::Utility::HapticController::Instance()->Vibrate(HapticKind::MediumImpact);
+    } else if (other->CompareTag("TrafficProp")) {
+        if (audio) audio->PlaySoundWithID(Zo::Managers::AudioID::Poonton);
+        if (isPlayer) Zo::Utility::HapticController::Instance()->Vibrate(HapticKind::LightImpact);
+    }
+}
+
+void ArcadeCarPhysics::PhysicsStep() {
+    Rigidbody* motor = carRb.Get();
+    Transform* frame = car.Get();
+    if (!motor || !frame) return;
+
+    // Grounded: follow the frame's own down so the ray stays on a slope we are already on.
+    const Vector3 direction = isGrounded ? frame->GetRotation() * Vector3::down() : Vector3::down();
+    isGrounded = false;
+    RaycastHit hit;
+    if (Physics::Raycast(frame->GetPosition(), direction, heightToGround, ground, &hit)) {
+        isGrounded = true;
+        const Quaternion q = Quaternion::FromToRotation(frame->Up(), hit.normal) * frame->GetRotation();
+        const Vector3 e = q.EulerAngles();
+        // The frame carries only pitch and roll; the heading lives in handlingPivot.
+        targetRotation = Quaternion::Euler(e.x, 0, e.z);
+    }
+
+    motor->drag = isGrounded ? drag : airDrag;
+    if (isDriving && isGrounded && canControl)
+        if (Transform* pivot = handlingPivot.Get())
+            motor->AddForce(pivot->Forward() * acceleration, ForceMode::Acceleration);
+
+    Vector3 v = motor->GetVelocity();
+    v.y = 0;
+    currentSpeed = v.Magnitude();
+}
+
+void ArcadeCarPhysics::FrameStep() {
+    Rigidbody* motor = carRb.Get();
+    if (!motor) return;
+    GetTransform()->SetPosition(motor->GetPosition());
+
+    const float dt = Time::DeltaTime();
+    const float delta = Mathf::DeltaAngle(currentSteer, targetSteer);
+    wheelSteer = Mathf::Clamp(delta, -wheelSteerAngle, wheelSteerAngle);
+    currentSteer += Mathf::Min(Mathf::Max(currentSteerSpeed * dt, 0.0f), 1.0f) * delta;
+    if (Transform* pivot = handlingPivot.Get()) pivot->SetLocalRotation(Quaternion::Euler(0, currentSteer, 0));
+    if (Transform* frame = car.Get())
+        frame->SetRotation(Quaternion::Lerp(frame->GetRotation(), targetRotation,
+                                            Mathf::Clamp01(rotationTransitionSpeed * dt)));
+
+    // A car authored without a top speed shows no spin and idles its engine.
+    const float speedFactor = maxSpeed > 0 ? 1.0f / maxSpeed : 0.0f;
+    const float driveAngle = motor->GetVelocity().Magnitude() * speedFactor * wheelDriveAngle;
+    frontAxle.DriveAxle(driveAngle);
+    frontAxle.SteerAxle(wheelSteer);
+    backwardAxle.DriveAxle(driveAngle);
+
+    CarController* c = controller.Get();
+    if (CarAudio* audio = c ? c->CarAudio() : nullptr) audio->SetEngine(currentSpeed * speedFactor);
+
+    bool marks = false;
+    if (isGrounded && canControl)
+        marks = isDriving ? std::fabs(wheelSteer) > 0.5f * wheelSteerAngle : currentSpeed > 0.5f;
+    if (CarEffects* effects = c ? c->CarEffects() : nullptr) effects->SetTireMarks(marks);
+}
+
+void ArcadeCarPhysics::SetDrive(bool drive) {
+    if (drive == isDriving) return;
+    isDriving = drive;
+    currentSteerSpeed = drive ? steerTransitionSpeed : steerTransitionSpeedWhenBraked;
+    OnSetDrive.Invoke(drive);
+}
+
+void ArcadeCarPhysics::Steer(Vector3 direction) {
+    if (!canControl) return;
+    targetSteer = std::atan2(direction.x, direction.z) * Mathf::Rad2Deg;
+}
+
+void ArcadeCarPhysics::SetControl(bool control) { canControl = control; }
+
+void ArcadeCarPhysics::ResetMotor() {
+    for (Rigidbody* body : {carRb.Get(), rb.Get()}) {
+        if (!body) continue;
+        body->SetVelocity(Vector3::zero());
+        body->SetAngularVelocity(Vector3::zero());
+    }
+}
+
+void ArcadeCarPhysics::SetTransform(Transform* target) {
+    if (!target) return;
+    const Vector3 position = target->GetPosition();
+    const Quaternion rotation = target->GetRotation();
+    if (Rigidbody* motor = carRb.Get()) {
+        motor->SetPosition(position);
+        motor->SetRotation(rotation);
+    }
+    if (Rigidbody* body = rb.Get()) body->SetPosition(position);
+    GetTransform()->SetPosition(position);
+    if (Transform* frame = car.Get()) frame->SetRotation(Quaternion::Identity());
+    // A respawned car heads +Z whatever the point's rotation.
+    targetSteer = 0;
+    wheelSteer = 0;
+    currentSteer = 0;
+    targetRotation = rotation;
+
+    // The joint keeps the relative pose it was anchored in: anchor it again once the physics has
+    // seen both bodies at the new place.
+    reanchor.Dispose();
+    Ref<ArcadeCarPhysics> self(this);
+    reanchor = Ticks::NextFixedStep([self] {
+                   ArcadeCarPhysics* me = self.Get();
+                   if (!me) return;
+                   if (FixedJoint* j = me->joint.Get()) j->SetConnectedBody(me->carRb.Get());
+               }).AddTo(GetGameObject(), EndOn::Disable);
+}
+
+void ArcadeCarPhysics::IgnoreWith(Collider* collider) {
+    if (!collider) return;
+    if (Collider* body = carCollider.Get()) Physics::IgnoreCollision(collider, body);
+    if (Collider* motor = rbCollider.Get()) Physics::IgnoreCollision(collider, motor);
+}
+
+void ArcadeCarPhysics::SetGhostMode(bool isGhost) {
+    const int rootLayer = isGhost ? ignoredLayer : carBodyLayer;
+    const int motorLayer = isGhost ? ignoredLayer : carRigidLayer;
+    if (rootLayer >= 0) GetGameObject()->SetLayer(rootLayer);
+    if (Rigidbody* motor = carRb.Get())
+        if (motorLayer >= 0) motor->GetGameObject()->SetLayer(motorLayer);
+}
+
+}  // namespace Game

@@ -1,0 +1,103 @@
+#pragma once
+#include "car/Axle.h"
+#include "platform/core/CallbackList.h"
+#include "platform/core/Component.h"
+#include "platform/core/Disposable.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace Platform {
+class Collider;
+struct Collision;
+class FixedJoint;
+class Rigidbody;
+class Transform;
+template <class T>
+class TypeBuilder;
+}  // namespace Platform
+
+namespace Game {
+
+class CarController;
+
+// The arcade driving model shared by every car. No wheels are simulated: a separate motor body is
+// pushed along the heading and the car body follows it through a fixed joint. The heading eases
+// towards the driver's target; the visual frame tilts to the ground under a single ray.
+class ArcadeCarPhysics : public Platform::Component {
+public:
+    static void Reflect(Platform::TypeBuilder<ArcadeCarPhysics>& t);
+
+    // true when the car starts driving, false when it stops.
+    Platform::CallbackList<bool> OnSetDrive;
+
+    // Authored.
+    Platform::Ref<Platform::Rigidbody> carRb;       // the motor body
+    Platform::Ref<Platform::Collider> carCollider;  // the car body's collider
+    Platform::Ref<Platform::Collider> rbCollider;   // the motor body's collider
+    Platform::Ref<Platform::Transform> car;            // visual frame, origin of the ground ray
+    Platform::Ref<Platform::Transform> handlingPivot;  // carries the heading; forward drives
+    float drag = 0.75f;
+    float airDrag = 0.05f;
+    float heightToGround = 1.0f;
+    Platform::LayerMask ground;
+    float maxSpeed = 18;  // top of engine pitch and wheel spin; not a speed limit
+    float acceleration = 13.5f;
+    float steerTransitionSpeed = 6;
+    float steerTransitionSpeedWhenBraked = 2.5f;
+    float rotationTransitionSpeed = 8;
+    bool isPlayer = false;
+    Axle frontAxle;
+    Axle backwardAxle;
+    float wheelSteerAngle = 30;
+    float wheelDriveAngle = 1440;
+
+    // Run-time.
+    bool isGrounded = false;
+    bool isDriving = false;
+    bool canControl = true;
+    float currentSpeed = 0;   // horizontal speed of the motor body
+    float wheelSteer = 0;
+    float currentSteer = 0;   // never wrapped: only differences to targetSteer count
+    float targetSteer = 0;
+    float currentSteerSpeed = 0;
+    Platform::Quaternion targetRotation;
+
+    Platform::Rigidbody* CarRb() const;
+    Platform::Rigidbody* MyRb() const;
+    // The motor body is (nearly) at rest, vertical speed included.
+    bool isBraked() const;
+    Platform::Collider* CarCollider() const;
+    float YAngle() const { return targetSteer; }
+
+    void Initialize();
+    void StartUpdate();
+    void SetDrive(bool drive);
+    void Steer(Platform::Vector3 direction);
+    void SetControl(bool control);
+    void ResetMotor();
+    void SetTransform(Platform::Transform* target);
+    void IgnoreWith(Platform::Collider* collider);
+    void SetGhostMode(bool isGhost);
+
+    // The two steps, public for tests and benchmarks that drive them directly.
+    void PhysicsStep();
+    void FrameStep();
+
+private:
+    void OnCarCollision(const Platform::Collision& collision);
+
+    Platform::Ref<Game::CarController> controller;
+    Platform::Ref<Platform::Rigidbody> rb;
+    Platform::Ref<Platform::FixedJoint> joint;
+    Platform::Disposable carUpdater;
+    Platform::Disposable carPhysicsUpdater;
+    Platform::Disposable collisionStream;
+    Platform::Disposable reanchor;
+    int ignoredLayer = -1;
+    int carRigidLayer = -1;
+    int carBodyLayer = -1;
+};
+
+}  // namespace Game
