@@ -3,10 +3,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "boot/AutoplayRun.h"
 #include "boot/GameHost.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/core/Engine.h"
@@ -21,8 +23,14 @@ const char* kUsage =
     "  --data-dir DIR    where the player's progress is kept\n"
     "                    (default: $LASTSPOT_DATA_DIR, $XDG_DATA_HOME/lastspot, ~/.local/share/lastspot)\n"
     "  --content DIR     the content root (default: $LASTSPOT_CONTENT_DIR or the source tree's content/)\n"
-    "  --seed S          seed of the game's random source\n"
-    "  --help            show this text\n";
+    "  --seed S          seed of the game's random source (and of the player bot)\n"
+    "  --help            show this text\n"
+    "\n"
+    "Batch runs (the player bot plays, as fast as the machine allows; see docs/autoplay.md):\n"
+    "  --autoplay        let the bot play from the state stored in the data directory\n"
+    "  --levels N        levels to play (default 1)\n"
+    "  --only-level K    play level template K (0-based, the report's \"played\") every time\n"
+    "  --report FILE     write the JSON report there (default: standard output)\n";
 
 volatile std::sig_atomic_t stopRequested = 0;
 void OnSignal(int) { stopRequested = 1; }
@@ -33,6 +41,10 @@ struct Args {
     std::optional<std::string> dataDir;
     std::string contentDir;
     unsigned long long seed = 0x5EED;
+    bool autoplay = false;
+    long levels = 1;
+    long onlyLevel = -1;
+    std::string report;
 };
 
 bool ParseLong(const char* text, long long& out) {
@@ -81,11 +93,60 @@ int Parse(int argc, char** argv, Args& args) {
                 return 2;
             }
             args.seed = static_cast<unsigned long long>(n);
+        } else if (a == "--autoplay") {
+            args.autoplay = true;
+        } else if (a == "--levels" || a == "--only-level") {
+            const char* v = value("a number");
+            long long n = 0;
+            if (!v || !ParseLong(v, n) || n < 0) {
+                if (v) std::fprintf(stderr, "lastspot: %s needs a number of 0 or more, got '%s'\n", a.c_str(), v);
+                return 2;
+            }
+            (a == "--levels" ? args.levels : args.onlyLevel) = static_cast<long>(n);
+        } else if (a == "--report") {
+            const char* v = value("a file");
+            if (!v) return 2;
+            args.report = v;
         } else {
             std::fprintf(stderr, "lastspot: unknown option '%s'\n%s", a.c_str(), kUsage);
             return 2;
         }
     }
+    if (!args.autoplay && (args.onlyLevel >= 0 || !args.report.empty())) {
+        std::fprintf(stderr, "lastspot: --only-level and --report go with --autoplay\n%s", kUsage);
+        return 2;
+    }
+    return 0;
+}
+
+// The bot plays args.levels levels; the report goes to the file or to standard output.
+int RunAutoplay(const Args& args, const std::string& dataDir) {
+    Zo::Boot::AutoplayOptions options;
+    options.dataDir = dataDir;
+    options.contentDir = args.contentDir;
+    options.seed = args.seed;
+    options.levels = static_cast<int>(args.levels);
+    options.onlyLevel = static_cast<int>(args.onlyLevel);
+    options.maxFrames = args.frames;
+    Zo::Boot::AutoplayRun run(options);
+    const Zo::Boot::AutoplayReport& report = run.Run();
+    if (!run.Error().empty()) {
+        std::fprintf(stderr, "lastspot: %s\n", run.Error().c_str());
+        return 1;
+    }
+    const std::string json = report.ToJson();
+    if (args.report.empty()) {
+        std::fputs(json.c_str(), stdout);
+    } else {
+        std::ofstream out(args.report, std::ios::trunc);
+        out << json;
+        if (!out.flush()) {
+            std::fprintf(stderr, "lastspot: cannot write the report to %s\n", args.report.c_str());
+            return 1;
+        }
+    }
+    std::fprintf(stderr, "lastspot: %d of %zu levels won in %.1f s\n", report.Wins(), report.levels.size(),
+                 report.wallSeconds);
     return 0;
 }
 
@@ -104,6 +165,8 @@ int main(int argc, char** argv) {
         const char* env = std::getenv("LASTSPOT_CONTENT_DIR");
         args.contentDir = env && *env ? env : LASTSPOT_SOURCE_DIR "/content";
     }
+
+    if (args.autoplay) return RunAutoplay(args, dir.path);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -82,14 +82,18 @@ struct Track {
         }
     }
 
-    // What the cars' fixed tick does: a ground ray and a push along the circle.
+    // What the cars' fixed tick does: a ground ray, then steering along the circle.
     void Drive() {
         RaycastHit hit;
         for (size_t i = 0; i < motors.size(); ++i) {
             Vector3 p = motors[i]->GetPosition();
             Physics::Raycast(cars[i]->GetPosition(), Vector3::down(), 2, LayerMask(1u << 8), &hit);
+            Vector3 flat(p.x, 0, p.z);
+            float r = flat.Magnitude();
             Vector3 tangent = Vector3(-p.z, 0, p.x).Normalized();
-            motors[i]->AddForce(tangent * 12, ForceMode::Acceleration);
+            Vector3 wanted = tangent * 10 - flat.Normalized() * (r - 20);
+            Vector3 v = motors[i]->GetVelocity();
+            motors[i]->AddForce((wanted - Vector3(v.x, 0, v.z)) * 0.2f, ForceMode::VelocityChange);
         }
     }
 };

@@ -5,6 +5,7 @@
 #include "car/CarTypes.h"
 #include "core/CoreTypes.h"
 #include "input/InputTypes.h"
+#include "track/DriverTypes.h"
 #include "track/RaceTypes.h"
 #include "track/TrackTypes.h"
 
@@ -19,6 +20,7 @@ void RegisterGameTypes() {
     Game::RegisterTrackTypes();
     Game::RegisterCarTypes();
     Game::RegisterRaceTypes();
+    Game::RegisterDriverTypes();
 }
 
 }  // namespace Zo::Boot

@@ -7,4 +7,6 @@ namespace Game {
 
 void BaseController::Reflect(Platform::TypeBuilder<BaseController>&) {}
 
+Game::CarController* BaseController::Car() const { return car.Get(); }
+
 }  // namespace Game

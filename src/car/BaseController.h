@@ -16,7 +16,7 @@ class BaseController : public Platform::Component {
 public:
     static void Reflect(Platform::TypeBuilder<BaseController>& t);
 
-    Game::CarController* Car() const { return car.Get(); }
+    Game::CarController* Car() const;
 
 protected:
     Platform::Ref<Game::CarController> car;

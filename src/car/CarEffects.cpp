@@ -37,6 +37,8 @@ Transform* CarEffects::Winner() const { return winner.Get(); }
 void CarEffects::Initialize() {
     GameObject* go = GetGameObject();
     controller = go->GetComponent<CarController>();
+    // Effects set up on their own (a showroom car) still find the car's sounds.
+    audio = controller && controller->CarAudio() ? controller->CarAudio() : go->GetComponent<CarAudio>();
     if (Transform* w = winner.Get()) {
         winnerParent = w->GetParent();
         winnerLocalPosition = w->GetLocalPosition();
@@ -65,18 +67,17 @@ void CarEffects::Initialize() {
 
 void CarEffects::SetTireMarks(bool emit) {
     if (emit == tireMarksEmitting) return;
-    CarController* c = controller.Get();
-    CarAudio* audio = c ? c->CarAudio() : nullptr;
+    CarAudio* sound = audio.Get();
     tireEffectUpdater.Dispose();
     if (emit) {
         Ref<CarEffects> self(this);
         tireEffectUpdater = Ticks::EveryFixedUpdate([self] {
                                 if (CarEffects* me = self.Get()) me->TireCheck();
                             }).AddTo(GetGameObject(), EndOn::Disable);
-        if (audio) audio->PlayTireBrake();
+        if (sound) sound->PlayTireBrake();
     } else {
         for (size_t i = 0; i < tireMarks.size() || i < smokes.size(); ++i) SetTire(i, false);
-        if (audio) audio->StopTireBrake();
+        if (sound) sound->StopTireBrake();
     }
     tireMarksEmitting = emit;
 }

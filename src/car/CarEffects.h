@@ -21,6 +21,7 @@ class TypeBuilder;
 
 namespace Game {
 
+class CarAudio;
 class CarController;
 
 // The car's looks beyond the model: tyre marks and smoke, the player's steering arrow, the podium
@@ -60,6 +61,7 @@ private:
     Platform::Vector3 winnerLocalPosition;
     Platform::Quaternion winnerLocalRotation;
     Platform::Ref<Game::CarController> controller;
+    Platform::Ref<Game::CarAudio> audio;
     Platform::Disposable tireEffectUpdater;
     Platform::Disposable arrowUpdater;
 };

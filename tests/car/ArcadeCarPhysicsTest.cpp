@@ -1,45 +1,359 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
+#include <vector>
 
 #include "CarTestWorld.h"
 #include "car/CarBodySwing.h"
+#include "platform/core/Layers.h"
 #include "platform/math/Mathf.h"
 
 namespace {
 
 using namespace CarTest;
 using Game::ArcadeCarPhysics;
+using Game::CarController;
 
 class ArcadeCarPhysicsTest : public ::testing::Test {
 protected:
+    ArcadeCarPhysicsTest() { w.Ground(); }
+    Vector3 Position(CarController* car) { return car->GetTransform()->GetPosition(); }
     CarWorld w;
 };
 
-TEST_F(ArcadeCarPhysicsTest, ProbeFeel) {
-    w.Ground();
-    auto* car = w.Car();
+TEST_F(ArcadeCarPhysicsTest, DrivesAlongItsHeadingOnlyWhileDrivingAndGrounded) {
+    CarController* car = w.Car();
+    ASSERT_NE(car, nullptr);
     ArcadeCarPhysics* p = car->CarPhysics();
-    if (const char* d = std::getenv("DRAG")) p->drag = std::atof(d);
-    if (const char* a = std::getenv("ACC")) p->acceleration = std::atof(a);
+    const Vector3 start = Position(car);
+
+    w.Seconds(1);
+    EXPECT_LT((Position(car) - start).Magnitude(), 0.01f) << "a car nobody drives stays put";
+
     p->SetDrive(true);
-    for (int i = 1; i <= 12; ++i) {
-        w.Seconds(0.25f);
-        printf("t=%.2f v=%.2f z=%.2f grounded=%d\n", i * 0.25, p->currentSpeed, car->GetTransform()->GetPosition().z, p->isGrounded);
+    w.Seconds(1.5f);
+    // Brisk: about 12 units per second after a second and a half, straight along +Z.
+    EXPECT_GT(p->currentSpeed, 10.5f);
+    EXPECT_LT(p->currentSpeed, 13.5f);
+    EXPECT_GT(Position(car).z - start.z, 8.0f);
+    EXPECT_NEAR(Position(car).x, start.x, 0.05f);
+    // The root follows the motor body.
+    EXPECT_LT((Position(car) - p->CarRb()->GetPosition()).Magnitude(), 1e-4f);
+
+    // Off the ground the engine does nothing: the horizontal speed only decays.
+    p->CarRb()->SetPosition(Position(car) + Vector3(0, 20, 0));
+    w.Frames(3);
+    ASSERT_FALSE(p->isGrounded);
+    float last = p->currentSpeed;
+    for (int i = 0; i < 20; ++i) {
+        w.Frames(1);
+        EXPECT_LE(p->currentSpeed, last + 1e-4f);
+        last = p->currentSpeed;
     }
-    p->Steer(Vector3(1, 0, 0));
-    for (int i = 1; i <= 8; ++i) {
-        w.Seconds(0.125f);
-        Vector3 v = p->CarRb()->GetVelocity();
-        printf("turn t=%.3f steer=%.1f velHeading=%.1f v=%.2f\n", i * 0.125, p->currentSteer, std::atan2(v.x, v.z) * 57.3, p->currentSpeed);
-    }
+    EXPECT_EQ(p->CarRb()->drag, p->airDrag);
+
+    // Back on the ground and released, it slides a little and stops.
+    w.Seconds(3);
+    ASSERT_TRUE(p->isGrounded);
+    EXPECT_EQ(p->CarRb()->drag, p->drag);
     p->SetDrive(false);
-    Vector3 at = car->GetTransform()->GetPosition();
-    for (int i = 1; i <= 8; ++i) {
-        w.Seconds(0.25f);
-        printf("release t=%.2f v=%.2f dist=%.2f\n", i * 0.25, p->currentSpeed, (car->GetTransform()->GetPosition() - at).Magnitude());
+    const Vector3 released = Position(car);
+    w.Seconds(3);
+    EXPECT_TRUE(p->isBraked());
+    const float slide = (Position(car) - released).Magnitude();
+    EXPECT_GT(slide, 1.0f);
+    EXPECT_LT(slide, 8.0f);
+}
+
+TEST_F(ArcadeCarPhysicsTest, TurnsTheShortWayAtTheDrivingSteerSpeed) {
+    struct Case {
+        float current, target, delta;
+    };
+    const Case cases[] = {{170, -170, 20}, {-170, 170, -20}, {10, 350, -20}, {350, 10, 20}, {0, 90, 90}, {540, 0, 180}};
+    CarController* car = w.Car();
+    ArcadeCarPhysics* p = car->CarPhysics();
+    p->SetDrive(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.current << " -> " << c.target);
+        p->currentSteer = c.current;
+        const float rad = c.target * Mathf::Deg2Rad;
+        p->Steer(Vector3(std::sin(rad), 5, std::cos(rad)));  // y plays no part
+        EXPECT_NEAR(Mathf::DeltaAngle(0, p->targetSteer), Mathf::DeltaAngle(0, c.target), 1e-3f);
+        w.Frames(1);
+        const float k = Mathf::Min(p->steerTransitionSpeed * Frame, 1.0f);
+        EXPECT_NEAR(p->currentSteer, c.current + k * c.delta, 1e-3f);
+        EXPECT_NEAR(p->wheelSteer, Mathf::Clamp(c.delta, -p->wheelSteerAngle, p->wheelSteerAngle), 1e-3f);
+        EXPECT_NEAR(Mathf::DeltaAngle(Heading(p->handlingPivot.Get()), p->currentSteer), 0, 1e-2f);
     }
+}
+
+TEST_F(ArcadeCarPhysicsTest, DoesNotTurnBeforeItHasEverDriven) {
+    CarController* car = w.Car();
+    ArcadeCarPhysics* p = car->CarPhysics();
+    p->Steer(Vector3(1, 0, 0));
+    w.Seconds(1);
+    EXPECT_EQ(p->currentSteer, 0);
+    EXPECT_NEAR(Heading(p->handlingPivot.Get()), 0, 1e-3f);
+    EXPECT_EQ(p->wheelSteer, p->wheelSteerAngle) << "the front wheels still show the request";
+
+    std::vector<bool> drives;
+    p->OnSetDrive.AddListener([&](bool d) { drives.push_back(d); });
+    p->SetDrive(true);
+    p->SetDrive(true);
+    EXPECT_EQ(drives, std::vector<bool>{true}) << "a repeated drive state is no change";
+    EXPECT_EQ(p->currentSteerSpeed, p->steerTransitionSpeed);
+    w.Seconds(1);
+    EXPECT_NEAR(p->currentSteer, 90, 1);
+
+    // Released, it keeps easing towards the target at the slower speed.
+    p->SetDrive(false);
+    EXPECT_EQ(drives, (std::vector<bool>{true, false}));
+    EXPECT_EQ(p->currentSteerSpeed, p->steerTransitionSpeedWhenBraked);
+    p->Steer(Vector3(0, 0, 1));
+    const float before = p->currentSteer;
+    w.Frames(1);
+    EXPECT_NEAR(p->currentSteer, before - Mathf::Min(p->steerTransitionSpeedWhenBraked * Frame, 1.0f) * before, 1e-3f);
+
+    // Without control the request is ignored but the heading still eases.
+    p->SetControl(false);
+    p->Steer(Vector3(-1, 0, 0));
+    EXPECT_EQ(p->targetSteer, 0);
+}
+
+TEST_F(ArcadeCarPhysicsTest, BrakedCountsVerticalSpeedWhileCurrentSpeedIgnoresIt) {
+    struct Case {
+        Vector3 velocity;
+        bool braked;
+        float speed;
+    };
+    const Case cases[] = {
+        {{0, -1, 0}, false, 0}, {{0.1f, 0, 0.1f}, true, 0.141421f}, {{0.1f, 0.15f, 0}, true, 0.1f},
+        {{3, 4, 0}, false, 3}, {{0, 0, 0.19f}, true, 0.19f}, {{0, 0, 0.21f}, false, 0.21f},
+    };
+    CarController* car = w.Car();
+    ArcadeCarPhysics* p = car->CarPhysics();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.velocity.x << ", " << c.velocity.y << ", " << c.velocity.z);
+        p->CarRb()->SetVelocity(c.velocity);
+        p->PhysicsStep();
+        EXPECT_EQ(p->isBraked(), c.braked);
+        EXPECT_NEAR(p->currentSpeed, c.speed, 1e-5f);
+    }
+}
+
+TEST_F(ArcadeCarPhysicsTest, OnASlopeTheFrameTiltsAndTheHeadingStays) {
+    w.Ramp();
+    CarController* car = w.Car();
+    ArcadeCarPhysics* p = car->CarPhysics();
+    p->SetDrive(true);
+    bool sampled = false;
+    for (int i = 0; i < 400 && !sampled; ++i) {
+        w.Frames(1);
+        const float z = Position(car).z;
+        if (z < 19 || z > 21) continue;
+        sampled = true;
+        ASSERT_TRUE(p->isGrounded);
+        const Transform* frame = p->car.Get();
+        // Pitched up by the ramp (lagging a little behind it), never turned.
+        const float tilt = Vector3::Angle(frame->Up(), Vector3::up());
+        EXPECT_GT(tilt, 8.0f);
+        EXPECT_LT(tilt, 16.0f);
+        EXPECT_GT(frame->Forward().y, 0.1f);
+        EXPECT_NEAR(Heading(frame), 0, 0.5f);
+        EXPECT_NEAR(Heading(p->handlingPivot.Get()), 0, 0.5f);
+        EXPECT_NEAR(p->targetRotation.EulerAngles().y, 0, 1e-3f);
+        EXPECT_NEAR(Position(car).x, 0, 0.05f);
+    }
+    EXPECT_TRUE(sampled) << "the car never reached the ramp";
+}
+
+TEST_F(ArcadeCarPhysicsTest, SetTransformHeadsPlusZWithStraightWheelsAndKeepsTheBodiesTogether) {
+    CarController* car = w.Car();
+    ArcadeCarPhysics* p = car->CarPhysics();
+    p->SetDrive(true);
+    p->Steer(Vector3(1, 0, 1));
+    w.Seconds(1);
+    ASSERT_GT(std::fabs(p->currentSteer), 30);
+
+    GameObject* point = GameObject::Create("Point");
+    point->GetTransform()->SetPosition(Vector3(-6, 0.5f, 30));
+    point->GetTransform()->SetEulerAngles(Vector3(0, 120, 0));
+    p->SetDrive(false);
+    p->ResetMotor();
+    p->SetTransform(point->GetTransform());
+    EXPECT_EQ(p->currentSteer, 0);
+    EXPECT_EQ(p->targetSteer, 0);
+    EXPECT_EQ(p->wheelSteer, 0);
+    EXPECT_EQ(Position(car), point->GetTransform()->GetPosition());
+    EXPECT_EQ(p->CarRb()->GetPosition(), point->GetTransform()->GetPosition());
+    w.Frames(1);
+    EXPECT_NEAR(Mathf::DeltaAngle(0, p->handlingPivot->GetLocalEulerAngles().y), 0, 1e-3f);
+    for (const auto* wheel : {p->frontAxle.wheelL.Get(), p->frontAxle.wheelR.Get()})
+        EXPECT_NEAR(wheel->GetLocalEulerAngles().y, 0, 1e-3f);
+
+    // Driving on, the car body stays with the motor body: the joint was anchored at the new pose.
+    // The frame leans towards the point's rotation until the next ground ray takes the yaw out.
+    w.Seconds(1);
+    EXPECT_NEAR(Heading(p->handlingPivot.Get()), 0, 0.1f);
+    p->SetDrive(true);
+    w.Seconds(1);
+    EXPECT_GT(Position(car).z, 33);
+    EXPECT_NEAR(Position(car).x, -6, 0.1f);
+    EXPECT_LT((p->MyRb()->GetPosition() - p->CarRb()->GetPosition()).Magnitude(), 0.05f);
+}
+
+TEST_F(ArcadeCarPhysicsTest, GhostModeMovesOnlyTheRootAndTheMotorBodyBetweenLayers) {
+    CarController* car = w.Car();
+    ArcadeCarPhysics* p = car->CarPhysics();
+    GameObject* root = car->GetGameObject();
+    GameObject* motor = p->CarRb()->GetGameObject();
+    GameObject* frame = p->car->GetGameObject();
+    const int frameLayer = frame->GetLayer();
+
+    p->SetGhostMode(true);
+    EXPECT_EQ(root->GetLayer(), Layers::NameToLayer("IgnoredCar"));
+    EXPECT_EQ(motor->GetLayer(), Layers::NameToLayer("IgnoredCar"));
+    EXPECT_EQ(frame->GetLayer(), frameLayer);
+
+    p->SetGhostMode(false);
+    EXPECT_EQ(root->GetLayer(), Layers::NameToLayer("CarBody"));
+    EXPECT_EQ(motor->GetLayer(), Layers::NameToLayer("CarRigid"));
+    EXPECT_EQ(frame->GetLayer(), frameLayer);
+}
+
+// A ghost drives straight through a car standing in its way; a solid car does not.
+TEST(CarContactTest, AGhostPassesThroughOtherCars) {
+    for (bool ghost : {true, false}) {
+        SCOPED_TRACE(ghost ? "ghost" : "solid");
+        CarWorld world;
+        world.Ground();
+        CarController* standing = world.Car("EnemyCar", Vector3(0, 0, 10));
+        CarController* car = world.Car("Car1", Vector3(0, 0, 0));
+        car->CarPhysics()->SetGhostMode(ghost);
+        car->CarPhysics()->SetDrive(true);
+        world.Seconds(2.5f);
+        const float passed = car->GetTransform()->GetPosition().z;
+        if (ghost) {
+            EXPECT_GT(passed, 16);
+            EXPECT_NEAR(standing->GetTransform()->GetPosition().z, 10, 0.05f);
+            EXPECT_EQ(world.PlaysOn("CrashSfx"), 0u);
+        } else {
+            EXPECT_LT(passed, standing->GetTransform()->GetPosition().z);
+            EXPECT_GE(world.PlaysOn("CrashSfx"), 1u);
+        }
+    }
+}
+
+TEST(CarContactTest, CollisionsSoundAndPulseByTheOtherObjectsTag) {
+    struct Case {
+        const char* tag;
+        const char* sound;  // the car's source that plays, or none
+        HapticPulse pulse;
+    };
+    const Case cases[] = {{"Cars", "CrashSfx", HapticPulse::MediumImpact},
+                          {"TrafficProp", "PoontonSfx", HapticPulse::LightImpact},
+                          {"Untagged", nullptr, HapticPulse::None}};
+    for (const Case& c : cases) {
+        for (bool player : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.tag << (player ? " player" : " opponent"));
+            CarWorld world;
+            world.Ground();
+            GameObject* wall = world.Block("Obstacle", Vector3(0, 1, 8), Vector3(8, 2, 1), Vector3::zero(), "Default");
+            wall->SetTag(c.tag);
+            CarController* car = world.Car(player ? "Car1" : "EnemyCar");
+            car->CarPhysics()->SetDrive(true);
+            world.Seconds(2);
+            ASSERT_LT(car->GetTransform()->GetPosition().z, 8);
+            for (const char* s : {"CrashSfx", "PoontonSfx"})
+                EXPECT_EQ(world.PlaysOn(s) > 0, c.sound && std::string(c.sound) == s) << s;
+            std::vector<RecordingHapticsDevice::Call> expected;
+            if (player && c.pulse != HapticPulse::None) expected.push_back({RecordingHapticsDevice::Call::Type::Pulse, c.pulse, true});
+            EXPECT_EQ(world.haptics.Calls(), expected);
+        }
+    }
+}
+
+TEST(CarBodySwingTest, ClampRotationLimitsEachHalfAngleTangent) {
+    const float s10 = std::sin(10 * Mathf::Deg2Rad), c10 = std::cos(10 * Mathf::Deg2Rad);
+    const float s3 = std::sin(3 * Mathf::Deg2Rad), c3 = std::cos(3 * Mathf::Deg2Rad);
+    const float s20 = std::sin(20 * Mathf::Deg2Rad), c20 = std::cos(20 * Mathf::Deg2Rad);
+    const float s15 = std::sin(15 * Mathf::Deg2Rad), c15 = std::cos(15 * Mathf::Deg2Rad);
+    struct Case {
+        const char* what;
+        Quaternion q;
+        Vector3 bounds;
+        Vector3 expected;  // x, y, z of the result; w is always 1
+    };
+    const Case cases[] = {
+        {"identity", {0, 0, 0, 1}, {10, 10, 10}, {0, 0, 0}},
+        {"20 deg about x, bound 10", {s10, 0, 0, c10}, {10, 10, 10}, {0.0874887f, 0, 0}},
+        {"6 deg about x, inside the bound", {s3, 0, 0, c3}, {10, 10, 10}, {0.0524078f, 0, 0}},
+        {"-40 deg about y, bound 15", {0, -s20, 0, c20}, {10, 15, 10}, {0, -0.1316525f, 0}},
+        {"90 deg on each axis after dividing by w", {0.5f, 0.5f, 0.5f, 0.5f}, {30, 60, 90}, {0.2679492f, 0.5773503f, 1}},
+        {"negative w, 30 deg about z, bound 20", {0, 0, -s15, -c15}, {10, 10, 20}, {0, 0, 0.1763270f}},
+        {"half turn about x (w = 0)", {1, 0, 0, 0}, {10, 10, 10}, {0.0874887f, 0, 0}},
+        {"zero bounds flatten everything", {s10, -s10, s10, c10}, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Quaternion r = CarBodySwing::ClampRotation(c.q, c.bounds);
+        EXPECT_NEAR(r.x, c.expected.x, 1e-5f);
+        EXPECT_NEAR(r.y, c.expected.y, 1e-5f);
+        EXPECT_NEAR(r.z, c.expected.z, 1e-5f);
+        EXPECT_EQ(r.w, 1.0f);
+    }
+}
+
+TEST_F(ArcadeCarPhysicsTest, TheBodySwaysBackUnderAccelerationAndStaysInItsBorders) {
+    CarController* car = w.Car();
+    auto* swing = car->GetGameObject()->GetComponentInChildren<CarBodySwing>();
+    ASSERT_NE(swing, nullptr);
+    car->CarPhysics()->SetDrive(true);
+    w.Seconds(0.3f);
+    // Nose up: the body's forward points above the horizon of its parent.
+    const Transform* body = swing->GetTransform();
+    const Vector3 forward = body->GetLocalRotation() * Vector3::forward();
+    EXPECT_GT(forward.y, 0.01f);
+    EXPECT_LE(Vector3::Angle(body->GetLocalRotation() * Vector3::up(), Vector3::up()),
+              std::hypot(swing->rotationBorder.x, swing->rotationBorder.z) + 0.5f);
+}
+
+// The same car driven with the same inputs in two fresh worlds ends up bit for bit in one place.
+TEST(CarDeterminismTest, SameInputsGiveBitIdenticalPositionsAfterTenSeconds) {
+    auto run = [] {
+        CarWorld world;
+        world.Ground();
+        world.Ramp();
+        CarController* car = world.Car();
+        ArcadeCarPhysics* p = car->CarPhysics();
+        std::vector<Vector3> trace;
+        for (int frame = 0; frame < 600; ++frame) {
+            if (frame == 0) p->SetDrive(true);
+            if (frame == 120) p->Steer(Vector3(1, 0, 1));
+            if (frame == 240) p->Steer(Vector3(-1, 0, 0.3f));
+            if (frame == 330) p->SetDrive(false);
+            if (frame == 400) {
+                p->SetDrive(true);
+                p->Steer(Vector3(0, 0, 1));
+            }
+            world.Frames(1);
+            if (frame % 60 == 59) trace.push_back(car->GetTransform()->GetPosition());
+        }
+        trace.push_back(p->car->GetRotation() * Vector3::up());
+        trace.push_back(p->handlingPivot->Forward());
+        return trace;
+    };
+    const std::vector<Vector3> first = run();
+    const std::vector<Vector3> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(i);
+        // Exact: the same binary and the same inputs must replay exactly.
+        EXPECT_EQ(first[i].x, second[i].x);
+        EXPECT_EQ(first[i].y, second[i].y);
+        EXPECT_EQ(first[i].z, second[i].z);
+    }
+    EXPECT_GT((first[9] - first[0]).Magnitude(), 20) << "the car actually went somewhere";
 }
 
 }  // namespace

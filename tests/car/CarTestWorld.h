@@ -14,6 +14,8 @@
 #include "car/CarTypes.h"
 #include "core/assets/AssetManager.h"
 #include "core/managers/MainManager.h"
+#include "core/pool/PoolObject.h"
+#include "core/pool/PoolingManager.h"
 #include "core/settings/HapticController.h"
 #include "core/settings/SettingsManager.h"
 #include "platform/audio/AudioSystem.h"
@@ -107,6 +109,18 @@ public:
         return car;
     }
 
+    // The project's pools, filled as at start-up.
+    Zo::Managers::PoolingManager* Pools() {
+        if (pools) return pools;
+        GameObject* root = GameObject::Create("Pool");
+        pools = main->GetGameObject()->AddComponent<Zo::Managers::PoolingManager>();
+        pools->poolParent = root->GetTransform();
+        pools->poolingData = content->GetAsset<Zo::Managers::Pool::PoolingAsset>("PoolingAsset");
+        main->poolingManager = pools;
+        pools->Initialize();
+        return pools;
+    }
+
     void Frames(int n) { engine.StepFrames(n, Frame); }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
@@ -125,6 +139,7 @@ public:
     ContentDatabase* content = nullptr;
     PhysicsWorld* physics = nullptr;
     Zo::Managers::MainManager* main = nullptr;
+    Zo::Managers::PoolingManager* pools = nullptr;
 };
 
 // Heading of a transform's forward direction in degrees (0 along +Z, 90 along +X).

@@ -37,12 +37,11 @@ TEST_F(RespawnTest, HazardWrecksTheCarWhichReturnsHealedAsADrivableGhostThenSoli
     car.health->onDie.AddListener([&] {
         ++deaths;
         diedAt = TrackWorld::Now();
-        fprintf(stderr, "died at %f z=%f layer=%d\n", diedAt, car.root->GetTransform()->GetPosition().z, car.root->GetLayer());
     });
 
     car.physics->SetDrive(true);
     ASSERT_TRUE(world.StepUntil([&] { return deaths > 0; }, 3.0f));
-    car.physics->SetDrive(false);
+    // The finger stays down: lifting it inside the hazard would report the contact afresh.
     EXPECT_EQ(car.health->CurrentHealth(), 0.0f);
     EXPECT_FALSE(car.IsShown());
     EXPECT_FALSE(car.motor->GetGameObject()->IsActiveSelf());
@@ -60,6 +59,7 @@ TEST_F(RespawnTest, HazardWrecksTheCarWhichReturnsHealedAsADrivableGhostThenSoli
     EXPECT_TRUE(car.motor->GetGameObject()->IsActiveSelf());
     EXPECT_TRUE(car.IsGhost());
     EXPECT_FALSE(car.physics->canControl);
+    car.physics->SetDrive(false);
 
     // Control and pushes come back first, while the car is still a ghost.
     world.StepSeconds(times.controlFreezeTime + 0.1f);

@@ -26,6 +26,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Instantiate.h"
 #include "platform/core/Log.h"
+#include "platform/core/Ticks.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -169,6 +170,13 @@ public:
     }
 
     void Step(int frames = 1) { engine->StepFrames(frames, Frame); }
+    // Frames until exactly `n` more fixed steps have run.
+    void FixedSteps(int n) {
+        int done = 0;
+        Platform::Disposable counter = Platform::Ticks::EveryFixedUpdate([&done] { ++done; });
+        while (done < n) engine->Step(0.02f * 0.5f);
+        counter.Dispose();
+    }
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds / Frame + 0.5f)); }
     // Steps until `done` holds (true) or `seconds` pass (false).
     template <class F>

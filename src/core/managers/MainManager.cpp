@@ -1,5 +1,6 @@
 #include "core/managers/MainManager.h"
 
+#include "audio/AudioManager.h"
 #include "core/assets/AssetManager.h"
 #include "core/assets/RemoteConfigManager.h"
 #include "core/assets/SDKManager.h"
@@ -8,6 +9,7 @@
 #include "core/managers/EditorGameSettings.h"
 #include "core/pool/PoolingManager.h"
 #include "core/settings/SettingsManager.h"
+#include "input/InputManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -19,6 +21,8 @@ namespace Zo::Managers {
 void MainManager::Reflect(Platform::TypeBuilder<MainManager>& t) {
     t.Field("editorGameSettings", &MainManager::editorGameSettings)
         .Field("gameManager", &MainManager::gameManager)
+        .Field("audioManager", &MainManager::audioManager)
+        .Field("inputManager", &MainManager::inputManager)
         .Field("assetManager", &MainManager::assetManager)
         .Field("sdkManager", &MainManager::sdkManager)
         .Field("settingsManager", &MainManager::settingsManager)
@@ -30,6 +34,8 @@ MainManager::MainManager() : remoteConfigManager(std::make_unique<RemoteConfigMa
 MainManager::~MainManager() = default;
 
 Game::GameManager* MainManager::GetGameManager() const { return gameManager.Get(); }
+AudioManager* MainManager::GetAudioManager() const { return audioManager.Get(); }
+InputManager* MainManager::GetInputManager() const { return inputManager.Get(); }
 PoolingManager* MainManager::GetPoolingManager() const { return poolingManager.Get(); }
 SDKManager* MainManager::GetSdkManager() const { return sdkManager.Get(); }
 
@@ -88,10 +94,12 @@ void MainManager::Initialize() {
     if (!Require(poolingManager.Get(), 8, "poolingManager")) return;
     poolingManager->Initialize();
 
-    NotBuilt(9, "audioManager");
+    if (!Require(audioManager.Get(), 9, "audioManager")) return;
+    audioManager->Initialize();
     if (!Require(gameManager.Get(), 10, "gameManager")) return;
     gameManager->Initialize();
-    NotBuilt(11, "inputManager");
+    if (!Require(inputManager.Get(), 11, "inputManager")) return;
+    inputManager->Initialize();
 
     Platform::Engine::Current().Scenes().LoadScene("LevelLoaderScene", Platform::LoadSceneMode::Additive);
 }

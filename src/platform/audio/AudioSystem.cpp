@@ -59,8 +59,11 @@ void AudioSystem::FrameEnd() {
     for (AudioSource* s : sources) s->PublishVoices(*backend);
 
     // Every group in use or owned by a known mixer, with the mixer that sets its parameters.
-    std::vector<std::pair<const AudioMixerGroup*, const AudioMixer*>> groups;
-    std::vector<const AudioMixer*> seen(mixers.begin(), mixers.end());
+    // Scratch lists kept between frames: the steady state allocates nothing.
+    auto& groups = scratchGroups;
+    auto& seen = scratchMixers;
+    groups.clear();
+    seen.assign(mixers.begin(), mixers.end());
     auto addGroup = [&](const AudioMixerGroup* g, const AudioMixer* owner) {
         if (!g) return;
         for (const auto& e : groups)

@@ -45,6 +45,8 @@ private:
     std::vector<AudioSource*> sources;  // enabled sources; each unregisters when disabled or destroyed
     std::vector<AudioMixer*> mixers;
     VoiceId nextVoice = 1;
+    std::vector<std::pair<const AudioMixerGroup*, const AudioMixer*>> scratchGroups;
+    std::vector<const AudioMixer*> scratchMixers;
 };
 
 }  // namespace Platform

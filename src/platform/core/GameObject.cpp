@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
@@ -57,19 +58,31 @@ void GameObject::SetActive(bool value) {
 
 void GameObject::RefreshActive() {
     bool now = activeSelf && ParentActive();
-    if (now == activeInHierarchy) {
-        // Nothing changed here, so nothing changes below either.
-        return;
-    }
+    if (now == activeInHierarchy) return;  // nothing changed here, so nothing changes below either
     auto& sm = Engine::Current().Scenes();
+    // Mark the whole subtree first, so every hook sees the final state of the hierarchy (a parent
+    // waking up finds its children already active), then run the hooks in hierarchy order.
+    std::vector<GameObject*> changed;
+    Walk(true, [&](const GameObject& g) {
+        auto* go = const_cast<GameObject*>(&g);
+        bool state = go->activeSelf && go->ParentActive();
+        if (state == go->activeInHierarchy) return true;
+        go->activeInHierarchy = state;
+        changed.push_back(go);
+        return true;
+    });
     ++sm.activationDepth;
-    inActivation = true;
-    activeInHierarchy = now;
-    if (now) ActivateComponents();
-    else DeactivateComponents();
-    // Children present before the walk; ones added by hooks set their own state.
-    for (size_t i = 0; i < children.size(); ++i) children[i]->RefreshActive();
-    inActivation = false;
+    std::vector<Ref<GameObject>> refs(changed.begin(), changed.end());
+    for (size_t i = 0; i < refs.size(); ++i) {
+        GameObject* go = refs[i].Get();
+        if (!go) continue;
+        // A hook may have switched this object again in the meantime; it has run its own hooks then.
+        if (now != go->activeInHierarchy) continue;
+        go->inActivation = true;
+        if (now) go->ActivateComponents();
+        else go->DeactivateComponents();
+        if (GameObject* still = refs[i].Get()) still->inActivation = false;
+    }
     --sm.activationDepth;
 }
 

@@ -357,6 +357,7 @@ struct PhysicsWorld::Impl {
     std::vector<ContactRec> previous, current;
     std::vector<Event> events;
     std::vector<const btCollisionObject*> overlapObjects;
+    std::vector<std::pair<uint64_t, BodyRec*>> writeOrder;
 
     std::deque<Slot> slots;  // stable: a callback may subscribe while its slot runs
     std::vector<uint32_t> freeSlots;
@@ -966,18 +967,30 @@ struct PhysicsWorld::Impl {
     }
 
     void WriteBack() {
-        for (auto& bp : bodies) {
-            BodyRec& b = *bp;
+        // Parents first: writing a parent moves the transforms of the bodies below it.
+        writeOrder.clear();
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            BodyRec& b = *bodies[i];
             if (!b.inWorld) continue;
             if (b.kinematic) {
                 b.preVelocity = FromBt(b.body->getLinearVelocity());
                 continue;
             }
+            int depth = 0;
+            for (const GameObject* go = b.rb->GetGameObject()->GetParent(); go; go = go->GetParent()) ++depth;
+            writeOrder.push_back({(uint64_t(depth) << 32) | i, &b});
+        }
+        std::sort(writeOrder.begin(), writeOrder.end(),
+                  [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (auto& [key, bp] : writeOrder) {
+            BodyRec& b = *bp;
             btTransform T = b.body->getWorldTransform() * b.principalInv;
             Transform* t = b.rb->GetTransform();
             t->SetPositionAndRotation(FromBt(T.getOrigin()), FromBt(T.getRotation()));
-            b.lastPos = t->GetPosition();
-            b.lastRot = t->GetRotation();
+        }
+        for (auto& [key, bp] : writeOrder) {
+            bp->lastPos = bp->rb->GetTransform()->GetPosition();
+            bp->lastRot = bp->rb->GetTransform()->GetRotation();
         }
         // Triggers riding on bodies follow at once, for queries until the next step.
         SyncUnitPoses(true);

@@ -373,10 +373,11 @@ TEST_F(LevelFlowTest, TheLoaderSceneStaysOneSecondAndUntilTheLevelHasLoaded) {
     EXPECT_EQ(Scenes().GetSceneByName("LevelLoaderScene"), nullptr);
     EXPECT_EQ(Count(EventTypes::LoadSceneFinish), 1u);
 
-    // A load slower than the second: one frame here spans more than a second of game time.
+    // A load slower than the second: a loader scene that is itself loaded asynchronously starts
+    // the level's load a frame late, and one frame here spans more than a second of game time.
     Platform::Time::SetTimeScale(100);
-    EventRunner::LevelRestart();
-    Frames(3);
+    Scenes().LoadSceneAsync("LevelLoaderScene", Platform::LoadSceneMode::Additive);
+    Frames(4);
     Platform::Time::SetTimeScale(1);
     EXPECT_EQ(Count(EventTypes::LevelLoaded), 2u);
     EXPECT_EQ(Current(), "L0");

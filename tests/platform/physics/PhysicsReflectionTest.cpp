@@ -60,3 +60,25 @@ TEST_F(PhysicsReflectionTest, EveryComponentAndEnumIsRegistered) {
 }
 
 }  // namespace
+
+namespace {
+using namespace Platform;
+
+TEST(PhysicsWorldStart, ObjectsEnabledBeforeTheWorldJoinIt) {
+    RegisterPhysicsTypes();
+    Engine engine;
+    GameObject* box = GameObject::Create("Box");
+    box->GetTransform()->SetPosition(Vector3(0, 5, 0));
+    box->AddComponent<BoxCollider>();
+    box->AddComponent<Rigidbody>();
+    EXPECT_EQ(PhysicsWorld::Current(), nullptr);
+    engine.AddSystem(std::make_unique<PhysicsWorld>());
+    PhysicsWorld* world = PhysicsWorld::Current();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->BodyCount(), 1u);
+    EXPECT_EQ(world->ColliderCount(), 1u);
+    engine.StepFrames(10, 0.02f);
+    EXPECT_LT(box->GetTransform()->GetPosition().y, 5);
+}
+
+}  // namespace

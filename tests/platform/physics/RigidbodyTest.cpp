@@ -191,6 +191,19 @@ TEST_F(RigidbodyTest, ChildCollidersFormOneBodyWithTheirCentreOfMass) {
     EXPECT_EQ(rb->GetPosition(), car->GetTransform()->GetPosition());
 }
 
+TEST_F(RigidbodyTest, ABodyBelowAnotherBodyKeepsItsOwnMotion) {
+    GameObject* child = Box("Child", Vector3(0, 10, 0));
+    Rigidbody* cb = Body(child, 1, false);  // joins the world before its parent
+    GameObject* parent = Box("Parent", Vector3(5, 10, 0));
+    Rigidbody* pb = Body(parent, 1, false);
+    child->GetTransform()->SetParent(parent->GetTransform());
+    pb->SetVelocity(Vector3(0, 0, 2));
+    cb->SetVelocity(Vector3(0, -1, 0));
+    Steps(25);
+    EXPECT_NEAR(Vector3::Distance(parent->GetTransform()->GetPosition(), Vector3(5, 10, 1)), 0, 1e-4f);
+    EXPECT_NEAR(Vector3::Distance(child->GetTransform()->GetPosition(), Vector3(0, 9.5f, 0)), 0, 1e-4f);
+}
+
 TEST_F(RigidbodyTest, BadInputIsIgnoredOrClamped) {
     GameObject* go = Box("Box", Vector3(0, 10, 0), Vector3(-1, 0, 2));  // negative and zero size
     Rigidbody* rb = Body(go, std::nanf(""), false);

@@ -1,0 +1,267 @@
+#include "boot/AutoplayRun.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "boot/GameHost.h"
+#include "core/events/EventArgs.h"
+#include "core/events/EventManager.h"
+#include "core/events/EventRunner.h"
+#include "core/events/Listener.h"
+#include "core/game/LevelList.h"
+#include "core/game/LevelManager.h"
+#include "core/managers/Level.h"
+#include "core/managers/MainManager.h"
+#include "input/InputControl.h"
+#include "input/InputManager.h"
+#include "platform/content/ContentDatabase.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Instantiate.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/UISystem.h"
+#include "track/DriverTypes.h"
+
+namespace Zo::Boot {
+
+using Managers::Events::EventArgs;
+using Managers::Events::EventRunner;
+using Managers::Events::EventTypes;
+using Managers::Events::IntArgs;
+using Managers::Events::Listener;
+
+namespace {
+
+// Game seconds as the report shows them: to the millisecond, so float noise stays out.
+double Milliseconds(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
+
+double WallNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int IntValue(const EventArgs* args) {
+    const auto* i = dynamic_cast<const IntArgs*>(args);
+    return i ? i->value : 0;
+}
+
+}  // namespace
+
+int AutoplayReport::Wins() const {
+    return static_cast<int>(std::count_if(levels.begin(), levels.end(), [](const LevelRecord& l) { return l.win; }));
+}
+
+std::string AutoplayReport::ToJson(bool withWallTime) const {
+    nlohmann::ordered_json j;
+    j["seed"] = seed;
+    j["levels"] = nlohmann::ordered_json::array();
+    for (const LevelRecord& l : levels) {
+        nlohmann::ordered_json e;
+        e["played"] = l.played;
+        e["result"] = l.win ? "win" : "fail";
+        e["score"] = l.score;
+        e["money"] = l.money;
+        e["band"] = l.band;
+        e["game_seconds"] = l.gameSeconds;
+        e["frames"] = l.frames;
+        if (l.timedOut) e["timed_out"] = true;
+        j["levels"].push_back(std::move(e));
+    }
+    if (withWallTime) j["wall_seconds"] = wallSeconds;
+    return j.dump(2) + "\n";
+}
+
+// The run's listeners on the game's bus, taken off again before the game goes.
+struct AutoplayRun::Listening {
+    struct Entry {
+        EventTypes type;
+        Listener listener;
+    };
+    Managers::EventManager* bus = nullptr;
+    std::vector<Entry> entries;
+
+    template <class F>
+    void On(EventTypes type, AutoplayRun* owner, F fn) {
+        Listener l = Listener::Lambda(owner, static_cast<std::uintptr_t>(type), std::move(fn));
+        bus->Register(type, l, false);
+        entries.push_back({type, l});
+    }
+    void Off() {
+        // Only the bus we registered on, and only while its main manager is alive.
+        auto* main = Managers::MainManager::Instance();
+        if (bus && main && main->GetEventManager() == bus)
+            for (const Entry& e : entries) bus->Unregister(e.type, e.listener);
+        entries.clear();
+        bus = nullptr;
+    }
+};
+
+AutoplayRun::AutoplayRun(AutoplayOptions o)
+    : options(std::move(o)), listening(std::make_unique<Listening>()), bot(options.seed, options.skill) {
+    report.seed = options.seed;
+}
+
+AutoplayRun::~AutoplayRun() {
+    listening->Off();
+    host.reset();
+}
+
+bool AutoplayRun::Start() {
+    if (started) return error.empty();
+    started = true;
+    wallStart = WallNow();
+    if (options.levels < 0) options.levels = 0;
+    Game::RegisterDriverTypes();  // TEMP until RegisterGameTypes has it
+    host = std::make_unique<GameHost>(GameOptions{options.dataDir, options.contentDir, options.seed});
+
+    if (options.onlyLevel >= 0) {
+        auto* levels = host->Content().GetAsset<Managers::Game::LevelManager>("LevelManager");
+        const int count = levels ? levels->LevelCount() : 0;
+        if (options.onlyLevel >= count) {
+            error = "--only-level " + std::to_string(options.onlyLevel) + " is not a level: the game has " +
+                    std::to_string(count) + " (0 to " + std::to_string(count - 1) + ")";
+            done = true;
+            return false;
+        }
+        PinLevel();  // before the first level is chosen
+    }
+    if (!host->Start()) {
+        error = host->Error();
+        done = true;
+        return false;
+    }
+    auto* main = Managers::MainManager::Instance();
+    listening->bus = main ? main->GetEventManager() : nullptr;
+    if (!listening->bus) {
+        error = "the game started without an event bus";
+        done = true;
+        return false;
+    }
+    PlaceInputIfMissing();
+
+    listening->On(EventTypes::LevelLoaded, this, [this](const EventArgs*) { OnLevelLoaded(); });
+    listening->On(EventTypes::LevelSuccess, this, [this](const EventArgs*) { OnResult(true); });
+    listening->On(EventTypes::LevelFail, this, [this](const EventArgs*) { OnResult(false); });
+    listening->On(EventTypes::EarnScore, this, [this](const EventArgs* a) {
+        if (phase == Phase::Playing) current.score += IntValue(a);
+    });
+    listening->On(EventTypes::EarnMoney, this, [this](const EventArgs* a) {
+        if (phase == Phase::Playing) current.money += IntValue(a);
+    });
+    listening->On(EventTypes::SuccessPark, this, [this](const EventArgs* a) {
+        if (phase == Phase::Playing) current.band = std::max(current.band, IntValue(a));
+    });
+    phase = Phase::Loading;
+    phaseStartTime = gameTime;
+    // A level that came up within the start itself.
+    if (host->GetEngine().Scenes().FindObjectOfType<::Game::Level>()) OnLevelLoaded();
+    if (options.levels == 0) done = true;
+    return true;
+}
+
+bool AutoplayRun::PlaceInputIfMissing() {
+    // Until the manager scene carries the touch control, put the game's own canvas there.
+    Platform::SceneManager& scenes = host->GetEngine().Scenes();
+    if (scenes.FindObjectOfType<InputSystem::InputControl>(true)) return false;
+    const Platform::GameObject* tpl = host->Content().GetTemplate("templates/ui/InputCanvas");
+    if (!tpl) return false;
+    Platform::GameObject* canvas = Platform::Instantiate(tpl);
+    if (Platform::Scene* managerScene = scenes.GetSceneByName("ManagerScene"))
+        scenes.MoveGameObjectToScene(canvas, managerScene);
+    if (auto* input = canvas->GetComponent<Managers::InputManager>()) input->Initialize();
+    Platform::Log("Autoplay: the manager scene has no touch control; placed templates/ui/InputCanvas");
+    return true;
+}
+
+void AutoplayRun::PinLevel() {
+    // The level manager plays levels[Level mod count]: with the natural order stored, "Level" = K
+    // picks template K (and K below the level count keeps the natural order in use).
+    auto* levels = host->Content().GetAsset<Managers::Game::LevelManager>("LevelManager");
+    if (!levels) return;
+    Managers::Game::LevelList order;
+    for (int i = 0; i < levels->LevelCount(); ++i) order.levels.push_back(i);
+    Platform::PlayerPrefs::SetString("LevelList", order.ToJson());
+    Platform::PlayerPrefs::SetInt("Level", options.onlyLevel);
+}
+
+void AutoplayRun::OnLevelLoaded() {
+    if (done || phase == Phase::Playing) return;
+    current = LevelRecord{};
+    auto* levels = host->Content().GetAsset<Managers::Game::LevelManager>("LevelManager");
+    current.played = levels ? levels->ChooseLevel() : -1;
+    levelStartTime = gameTime;
+    levelStartFrame = frame;
+    phase = Phase::Playing;
+    bot.BeginLevel();
+}
+
+void AutoplayRun::OnResult(bool win) {
+    if (phase != Phase::Playing) return;
+    current.win = win;
+    current.gameSeconds = Milliseconds(gameTime - levelStartTime);
+    current.frames = frame - levelStartFrame;
+    report.levels.push_back(current);
+    if (auto* ui = host->GetEngine().GetSystem<Platform::UISystem>()) ApplyFinger(*ui, bot.EndLevel());
+    phase = Phase::Ending;
+    phaseStartTime = gameTime;
+    if (static_cast<int>(report.levels.size()) >= options.levels) done = true;
+}
+
+void AutoplayRun::NextLevel() {
+    // What the win panel's next button or the fail panel's restart would raise.
+    const bool win = !report.levels.empty() && report.levels.back().win;
+    EventRunner::LoadSceneStart(win);
+    if (options.onlyLevel >= 0) PinLevel();
+    if (win) EventRunner::LevelFinish();
+    else EventRunner::LevelRestart();
+    phase = Phase::Loading;
+    phaseStartTime = gameTime;
+}
+
+bool AutoplayRun::Step() {
+    if (!started) Start();
+    if (done) return false;
+    Platform::Engine& engine = host->GetEngine();
+    const double now = gameTime;
+    auto* ui = engine.GetSystem<Platform::UISystem>();
+
+    if (phase == Phase::Playing) {
+        if (now - levelStartTime >= options.levelTimeout) {
+            current.timedOut = true;
+            OnResult(false);
+        } else if (ui) {
+            ApplyFinger(*ui, bot.Think(LookAtScreen(engine.Scenes()), FrameSeconds));
+        }
+    } else if (phase == Phase::Ending && now - phaseStartTime >= options.menuDelay) {
+        NextLevel();
+    } else if (phase == Phase::Loading && now - phaseStartTime > 60.0f) {
+        error = "no level came up within 60 s of game time";
+        done = true;
+    }
+    if (done) {
+        report.wallSeconds = WallNow() - wallStart;
+        return false;
+    }
+
+    engine.Step(FrameSeconds);
+    gameTime += engine.GetClock().deltaTime;
+    ++frame;
+    if (engine.IsQuitting() || (options.maxFrames >= 0 && frame >= options.maxFrames)) done = true;
+    if (done) report.wallSeconds = WallNow() - wallStart;
+    return !done;
+}
+
+const AutoplayReport& AutoplayRun::Run() {
+    if (Start())
+        while (Step()) {
+        }
+    report.wallSeconds = WallNow() - wallStart;
+    Platform::PlayerPrefs::Save();
+    return report;
+}
+
+}  // namespace Zo::Boot

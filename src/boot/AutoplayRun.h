@@ -1,0 +1,100 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "boot/PlayerBot.h"
+
+namespace Zo::Boot {
+
+class GameHost;
+
+struct AutoplayOptions {
+    std::string dataDir;     // the stored state played from (and written by the game)
+    std::string contentDir;
+    std::uint64_t seed = 0x5EED;  // seeds the game's random source and the bot's
+    int levels = 1;               // levels to play
+    int onlyLevel = -1;           // >= 0: every level played is this template index
+    float levelTimeout = 180;     // game seconds; a level still undecided then counts as failed
+    float menuDelay = 1.0f;       // game seconds from the result to the menu's button
+    long maxFrames = -1;          // a hard stop for the whole run; < 0 for none
+    BotSkill skill;
+};
+
+struct LevelRecord {
+    int played = -1;  // the level template index
+    bool win = false;
+    bool timedOut = false;  // failed by the timeout, not by the game
+    int score = 0;
+    int money = 0;
+    int band = -1;  // the best parking band of the level
+    double gameSeconds = 0;
+    long frames = 0;
+};
+
+struct AutoplayReport {
+    std::uint64_t seed = 0;
+    std::vector<LevelRecord> levels;
+    double wallSeconds = 0;
+
+    int Wins() const;
+    // {"seed":S,"levels":[...],"wall_seconds":W}; without wall_seconds when `withWallTime` is false,
+    // so that two runs can be compared.
+    std::string ToJson(bool withWallTime = true) const;
+};
+
+// A batch run: starts the game from the stored state in dataDir, lets the bot play the given number
+// of levels, and goes on after each result as the menus would. Every frame is one fixed physics
+// step (0.02 s) of game time, so the same seed and stored state give the same run.
+class AutoplayRun {
+public:
+    explicit AutoplayRun(AutoplayOptions options);
+    ~AutoplayRun();
+    AutoplayRun(const AutoplayRun&) = delete;
+    AutoplayRun& operator=(const AutoplayRun&) = delete;
+
+    // Starts the game. False (with Error()) when it cannot run.
+    bool Start();
+    // One frame: the bot looks and touches, the game steps, the flow goes on. False once done.
+    bool Step();
+    // Start, then Step until done; the report.
+    const AutoplayReport& Run();
+
+    bool Done() const { return done; }
+    const AutoplayReport& Report() const { return report; }
+    const std::string& Error() const { return error; }
+    GameHost& Host() { return *host; }
+    const PlayerBot& Bot() const { return bot; }
+    // Frame length of the run, game seconds.
+    static constexpr float FrameSeconds = 0.02f;
+
+private:
+    enum class Phase { Loading, Playing, Ending };
+    struct Listening;
+
+    void OnLevelLoaded();
+    void OnResult(bool win);
+    void PinLevel();
+    void NextLevel();
+    bool PlaceInputIfMissing();
+
+    AutoplayOptions options;
+    std::unique_ptr<GameHost> host;
+    std::unique_ptr<Listening> listening;
+    PlayerBot bot;
+    AutoplayReport report;
+    LevelRecord current;
+    Phase phase = Phase::Loading;
+    double levelStartTime = 0;
+    long levelStartFrame = 0;
+    double phaseStartTime = 0;
+    double gameTime = 0;  // game seconds since the start, summed in double
+    long frame = 0;
+    bool done = false;
+    bool started = false;
+    double wallStart = 0;
+    std::string error;
+};
+
+}  // namespace Zo::Boot

@@ -1,0 +1,352 @@
+#include "boot/PlayerBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "car/ArcadeCarPhysics.h"
+#include "car/CarController.h"
+#include "input/DragInput.h"
+#include "input/InputManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/math/Mathf.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UISystem.h"
+#include "track/ParkArea.h"
+#include "track/PlayerController.h"
+#include "track/TrackController.h"
+
+// The bot is split in three so that its reach is plain to see: LookAtScreen only reads (through
+// const pointers), PlayerBot::Think only decides (it sees nothing but a BotView), and ApplyFinger
+// only touches the UI system, as a finger on the glass would. Nothing here drives a car directly.
+
+namespace Zo::Boot {
+
+using Platform::Vector2;
+using Platform::Vector3;
+
+namespace {
+
+Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+
+float Bearing(Vector3 from, Vector3 to) {
+    return std::atan2(to.x - from.x, to.z - from.z) * Platform::Mathf::Rad2Deg;
+}
+
+float FlatDistance(Vector3 a, Vector3 b) { return Flat(b - a).Magnitude(); }
+
+bool Shown(const Platform::GameObject* go) { return go && go->IsActiveInHierarchy(); }
+
+const Zo::InputSystem::DragInput* FindDial(const Platform::SceneManager& scenes) {
+    // The control the input manager started is the one on screen; any dial will do otherwise.
+    for (const Zo::Managers::InputManager* manager : scenes.FindObjectsOfType<Zo::Managers::InputManager>())
+        if (const auto* dial = dynamic_cast<const Zo::InputSystem::DragInput*>(manager->controlSystem.Get()))
+            if (dial->IsActiveAndEnabled()) return dial;
+    return scenes.FindObjectOfType<Zo::InputSystem::DragInput>();
+}
+
+// The sections in track order: each chain from a section no other one leads to.
+std::vector<const TrackController*> SectionsInOrder(const Platform::SceneManager& scenes) {
+    const std::vector<TrackController*> all = scenes.FindObjectsOfType<TrackController>();
+    std::vector<const TrackController*> order;
+    for (const TrackController* head : all) {
+        const bool isNext = std::any_of(all.begin(), all.end(),
+                                        [head](const TrackController* t) { return t->nextTrack.Get() == head; });
+        if (isNext) continue;
+        for (const TrackController* t = head; t && order.size() <= all.size(); t = t->nextTrack.Get())
+            if (std::find(order.begin(), order.end(), t) == order.end()) order.push_back(t);
+    }
+    return order;
+}
+
+void AddFreeSpots(const TrackController& section, std::vector<BotSpot>& out) {
+    for (const Platform::Ref<ParkArea>& ref : section.parkAreas) {
+        const ParkArea* spot = ref.Get();
+        if (!spot || !spot->CanPark() || !Shown(spot->GetGameObject())) continue;
+        const Platform::Transform* point = spot->parkPoint.Get();
+        const Platform::Transform* frame = point ? point : spot->GetTransform();
+        Vector3 forward = Flat(frame->Forward());
+        forward = forward.Magnitude() > 1e-4f ? forward.Normalized() : Vector3::forward();
+        out.push_back({spot->GetTransform()->GetPosition(), forward});
+    }
+}
+
+}  // namespace
+
+BotView LookAtScreen(const Platform::SceneManager& scenes) {
+    BotView view;
+    view.screenSize = {static_cast<float>(Platform::Screen::Width()), static_cast<float>(Platform::Screen::Height())};
+
+    if (const Zo::InputSystem::DragInput* dial = FindDial(scenes)) {
+        view.hasDial = true;
+        view.dialAngle = dial->GetXInput();
+        view.dialSensitivity = dial->sensitivity;
+        view.dialWidth = dial->GetRectSize().x;
+    }
+
+    const PlayerController* player = scenes.FindObjectOfType<PlayerController>();
+    const Game::CarController* car = player ? player->Car() : nullptr;
+    const Game::ArcadeCarPhysics* physics = car ? car->CarPhysics() : nullptr;
+    if (!player || !physics) return view;
+    view.cameraYaw = player->cameraAngle;
+
+    const Platform::Transform* frame = physics->car.Get();
+    view.carOnTrack = Shown(car->GetGameObject()) && (!frame || Shown(frame->GetGameObject()));
+    view.carControllable = physics->canControl;
+    view.carPosition = car->GetTransform()->GetPosition();
+    if (const Platform::Rigidbody* motor = physics->CarRb()) view.carVelocity = Flat(motor->GetVelocity());
+    if (const Platform::Transform* pivot = physics->handlingPivot.Get()) view.carHeading = pivot->GetEulerAngles().y;
+
+    // The section the car races in is the first, in track order, that still lists its owner.
+    const std::vector<const TrackController*> sections = SectionsInOrder(scenes);
+    const Game::BaseController* owner = player;
+    for (const TrackController* section : sections) {
+        const bool racing = std::any_of(section->cars.begin(), section->cars.end(),
+                                        [owner](const auto& c) { return c.Get() == owner; });
+        if (!racing) continue;
+        AddFreeSpots(*section, view.freeSpots);
+        return view;
+    }
+    // Sections authored without car lists: every free spot is a candidate.
+    for (const TrackController* section : sections) AddFreeSpots(*section, view.freeSpots);
+    return view;
+}
+
+void ApplyFinger(Platform::UISystem& ui, const std::vector<FingerAction>& actions) {
+    constexpr int pointer = 0;
+    for (const FingerAction& a : actions) {
+        switch (a.kind) {
+            case FingerAction::Kind::Down: ui.InjectPointerDown(pointer, a.position); break;
+            case FingerAction::Kind::Move: ui.InjectPointerMove(pointer, a.position); break;
+            case FingerAction::Kind::Up: ui.InjectPointerUp(pointer, a.position); break;
+        }
+    }
+}
+
+PlayerBot::PlayerBot(std::uint64_t seed, BotSkill s) : skill(s), random(seed ^ 0xB07B07B07ull) {}
+
+void PlayerBot::BeginLevel() {
+    state = State::Waiting;
+    fingerDown = false;
+    waitLeft = -1;
+    stateTime = 0;
+    hasTarget = false;
+    lastSpeed = -1;
+}
+
+std::vector<FingerAction> PlayerBot::EndLevel() {
+    std::vector<FingerAction> out;
+    if (fingerDown) Release(out);
+    state = State::Waiting;
+    waitLeft = -1;
+    return out;
+}
+
+float PlayerBot::Gauss() {
+    // Sum of uniforms: close enough to a bell, and the same on every platform.
+    float s = 0;
+    for (int i = 0; i < 4; ++i) s += random.Range(-1.0f, 1.0f);
+    return s * 0.866f;  // unit spread
+}
+
+float PlayerBot::ExpectedStop(float speed) const {
+    constexpr float rest = 0.2f;  // the car counts as stopped below this
+    if (speed <= rest) return 0;
+    const float k = coastK, c = std::max(coastC, 0.05f);
+    if (k < 1e-3f) return (speed * speed - rest * rest) / (2 * c);
+    return (speed - rest) / k - c / (k * k) * std::log((k * speed + c) / (k * rest + c));
+}
+
+void PlayerBot::LearnCoast(const BotView& view, float dt) {
+    const float speed = view.carVelocity.Magnitude();
+    if (lastSpeed >= 0 && dt > 0 && view.carOnTrack && speed > 0.5f && speed < lastSpeed) {
+        const double a = (lastSpeed - speed) / dt;
+        sv += speed;
+        sa += a;
+        svv += double(speed) * speed;
+        sva += speed * a;
+        n += 1;
+        const double det = n * svv - sv * sv;
+        if (n >= 20 && det > 1e-6) {
+            const double k = (n * sva - sv * sa) / det;
+            const double c = (sa - k * sv) / n;
+            if (k >= 0 && c >= 0) {
+                coastK = static_cast<float>(k);
+                coastC = static_cast<float>(c);
+            }
+        }
+    }
+    lastSpeed = speed;
+}
+
+const BotSpot* PlayerBot::ChooseSpot(const BotView& view) {
+    // Keep going for the chosen spot while it is free; otherwise the nearest free one.
+    const BotSpot* best = nullptr;
+    float bestDistance = 0;
+    for (const BotSpot& spot : view.freeSpots) {
+        if (hasTarget && FlatDistance(spot.position, target) < 0.5f) return &spot;
+        const float d = FlatDistance(view.carPosition, spot.position);
+        if (!best || d < bestDistance) best = &spot, bestDistance = d;
+    }
+    if (best) {
+        hasTarget = true;
+        target = best->position;
+    }
+    return best;
+}
+
+float PlayerBot::DesiredHeading(const BotView& view, const BotSpot& spot) const {
+    // Line up with the spot first: aim at a point in front of it on the car's side, then at it.
+    const Vector3 offset = Flat(view.carPosition - spot.position);
+    const float along = Vector3::Dot(offset, spot.forward);
+    const float lateral = (offset - spot.forward * along).Magnitude();
+    Vector3 aim = spot.position;
+    if (std::fabs(along) > 5.0f && lateral > 1.0f)
+        aim = spot.position + spot.forward * (std::copysign(std::min(std::fabs(along) * 0.5f, 8.0f), along));
+    float heading = Bearing(view.carPosition, aim);
+    // The car slides: lead the heading past the bearing by how far the motion lags behind it.
+    const float speed = view.carVelocity.Magnitude();
+    if (speed > 2.0f) {
+        const float motion = std::atan2(view.carVelocity.x, view.carVelocity.z) * Platform::Mathf::Rad2Deg;
+        heading += std::clamp(0.8f * Platform::Mathf::DeltaAngle(motion, heading), -40.0f, 40.0f);
+    }
+    return heading + aimOffset;
+}
+
+float PlayerBot::TurnPixels(const BotView& view, float heading) const {
+    // Screen up is the camera's yaw and the dial at angle a points to heading yaw - a; a drag of
+    // dx pixels turns the dial by sensitivity * dx / width * -360 degrees.
+    if (view.dialWidth <= 0 || view.dialSensitivity == 0) return 0;
+    const float wanted = view.cameraYaw - heading;
+    const float turn = Platform::Mathf::DeltaAngle(view.dialAngle, wanted);
+    if (std::fabs(turn) < 1.0f) return 0;
+    return -turn * view.dialWidth / (360.0f * view.dialSensitivity);
+}
+
+void PlayerBot::Press(std::vector<FingerAction>& out, const BotView& view, float turnPixels) {
+    // Touch down where the coming slide has room.
+    const float w = view.screenSize.x, h = view.screenSize.y;
+    float x = w * 0.5f - std::clamp(turnPixels, -w * 0.35f, w * 0.35f) * 0.5f + random.Range(-0.08f, 0.08f) * w;
+    x = std::round(std::clamp(x, w * 0.1f, w * 0.9f));
+    const float y = std::round(h * random.Range(0.18f, 0.32f));
+    finger = {x, y};
+    out.push_back({FingerAction::Kind::Down, finger});
+    fingerDown = true;
+    ++presses;
+    state = State::Driving;
+    stateTime = 0;
+    slowTime = 0;
+    brakeFactor = std::max(0.3f, 1.0f + skill.brakeError * Gauss());
+    aimLeft = 0;
+}
+
+void PlayerBot::Release(std::vector<FingerAction>& out) {
+    out.push_back({FingerAction::Kind::Up, finger});
+    fingerDown = false;
+    ++releases;
+    stateTime = 0;
+}
+
+void PlayerBot::Drive(std::vector<FingerAction>& out, const BotView& view, float dt) {
+    const BotSpot* spot = ChooseSpot(view);
+    if (!spot || !view.carControllable || !view.carOnTrack) {
+        Release(out);
+        state = State::Coasting;
+        return;
+    }
+    aimLeft -= dt;
+    if (aimLeft <= 0) {
+        aimOffset = skill.aimError * Gauss();
+        aimLeft = skill.aimHold;
+    }
+
+    // Let go when the car would roll the rest of the way, as far as the bot can judge.
+    const float speed = view.carVelocity.Magnitude();
+    const float distance = FlatDistance(view.carPosition, spot->position);
+    const float toSpot = Bearing(view.carPosition, spot->position);
+    const float motion = speed > 0.5f ? std::atan2(view.carVelocity.x, view.carVelocity.z) * Platform::Mathf::Rad2Deg
+                                      : view.carHeading;
+    const bool closing = std::fabs(Platform::Mathf::DeltaAngle(motion, toSpot)) < 30.0f;
+    const float stop = ExpectedStop(speed) * brakeFactor + speed * dt;
+    if (distance < 1.0f || (closing && distance <= stop)) {
+        Release(out);
+        state = State::Coasting;
+        return;
+    }
+
+    // Stuck against something: let go, and try another line next time.
+    if (stateTime > 1.0f && speed < 0.8f) slowTime += dt;
+    else slowTime = 0;
+    if (slowTime > 1.2f) {
+        Release(out);
+        state = State::Coasting;
+        aimOffset = random.Range(0, 2) ? 50.0f : -50.0f;
+        aimLeft = 1.2f;
+        return;
+    }
+
+    float px = TurnPixels(view, DesiredHeading(view, *spot));
+    px = std::round(std::clamp(px, -skill.dragPixelsPerFrame, skill.dragPixelsPerFrame));
+    if (px == 0) return;
+    const float margin = 4.0f;
+    if (finger.x + px < margin || finger.x + px > view.screenSize.x - margin) {
+        // Out of room on the glass: lift and put the finger down again.
+        Release(out);
+        state = State::Regrip;
+        waitLeft = 0.05f;
+        return;
+    }
+    finger.x += px;
+    out.push_back({FingerAction::Kind::Move, finger});
+}
+
+std::vector<FingerAction> PlayerBot::Think(const BotView& view, float dt) {
+    std::vector<FingerAction> out;
+    stateTime += dt;
+    if (!fingerDown) LearnCoast(view, dt);
+    else lastSpeed = -1;
+
+    const bool ready = view.hasDial && view.carOnTrack && view.carControllable && !view.freeSpots.empty();
+    switch (state) {
+        case State::Driving:
+            Drive(out, view, dt);
+            break;
+        case State::Coasting:
+            if (!view.carOnTrack || view.carVelocity.Magnitude() < 0.2f) {
+                state = State::Waiting;
+                waitLeft = -1;
+            }
+            break;
+        case State::Regrip:
+            waitLeft -= dt;
+            if (waitLeft <= 0 && ready) {
+                const BotSpot* spot = ChooseSpot(view);
+                Press(out, view, spot ? TurnPixels(view, DesiredHeading(view, *spot)) : 0);
+            } else if (!ready) {
+                state = State::Waiting;
+                waitLeft = -1;
+            }
+            break;
+        case State::Waiting:
+            if (!ready) {
+                waitLeft = -1;
+                break;
+            }
+            if (waitLeft < 0) {
+                waitLeft = std::max(0.05f, skill.reactionTime + random.Range(-1.0f, 1.0f) * skill.reactionSpread);
+                if (skill.lapse > 0 && random.Value() < skill.lapse) waitLeft += skill.lapseTime;
+            }
+            waitLeft -= dt;
+            if (waitLeft <= 0) {
+                waitLeft = -1;
+                const BotSpot* spot = ChooseSpot(view);
+                Press(out, view, spot ? TurnPixels(view, DesiredHeading(view, *spot)) : 0);
+            }
+            break;
+    }
+    return out;
+}
+
+}  // namespace Zo::Boot

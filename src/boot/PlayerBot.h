@@ -1,0 +1,122 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/devices/Random.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+
+namespace Platform {
+class SceneManager;
+class UISystem;
+}  // namespace Platform
+
+namespace Zo::Boot {
+
+// A parking spot as the player sees it: where it is and which way it points.
+struct BotSpot {
+    Platform::Vector3 position;
+    Platform::Vector3 forward;
+};
+
+// One frame of what a player sees on the screen. Filled by LookAtScreen from read-only game state;
+// the bot decides from this alone.
+struct BotView {
+    bool carOnTrack = false;     // the player's car is shown (not hidden after a park)
+    bool carControllable = false;
+    Platform::Vector3 carPosition;
+    Platform::Vector3 carVelocity;  // horizontal
+    float carHeading = 0;           // degrees, world yaw
+    float cameraYaw = 0;            // degrees: screen up is this heading
+    bool hasDial = false;
+    float dialAngle = 0;            // the arrow's angle in degrees
+    float dialSensitivity = 1;
+    float dialWidth = 0;            // the dial area's width, in its own units
+    Platform::Vector2 screenSize;
+    std::vector<BotSpot> freeSpots;  // the free spots of the section the car races in
+};
+
+// Reads the screen: the player's car, the free spots of its current section, the camera yaw and
+// the steering dial. Everything is read through const pointers; nothing is changed.
+BotView LookAtScreen(const Platform::SceneManager& scenes);
+
+// What a finger does in one frame, in screen pixels.
+struct FingerAction {
+    enum class Kind { Down, Move, Up };
+    Kind kind = Kind::Move;
+    Platform::Vector2 position;
+};
+
+// Hands the finger's actions to the UI system as touches of one pointer: the bot's only way of
+// acting on the game.
+void ApplyFinger(Platform::UISystem& ui, const std::vector<FingerAction>& actions);
+
+// How well the bot plays. Every imperfection is drawn from the bot's own seeded random source.
+struct BotSkill {
+    float reactionTime = 0.45f;        // mean seconds before a touch once the car is ready
+    float reactionSpread = 0.25f;      // the delay varies by up to this much either way
+    float aimError = 4.0f;             // degrees of heading error, redrawn every aimHold seconds
+    float aimHold = 0.7f;
+    float brakeError = 0.25f;          // relative error of the stopping distance, one draw per approach
+    float dragPixelsPerFrame = 40.0f;  // the most a finger slides sideways in one frame
+    float lapse = 0.0f;                // chance per approach of looking away for lapseTime
+    float lapseTime = 0.8f;
+};
+
+// The player bot: each frame it looks at the screen and answers with finger actions. It aims for
+// the nearest free spot of its section, turns the dial with sideways drags, holds to drive and
+// lets go early enough to roll to rest in the spot.
+class PlayerBot {
+public:
+    explicit PlayerBot(std::uint64_t seed, BotSkill skill = {});
+
+    // A new level: the dial has been reset and the finger is off the screen.
+    void BeginLevel();
+    // The level is decided: lift the finger if it is down.
+    std::vector<FingerAction> EndLevel();
+    // One frame of `dt` seconds.
+    std::vector<FingerAction> Think(const BotView& view, float dt);
+
+    bool FingerDown() const { return fingerDown; }
+    long Presses() const { return presses; }
+    long Releases() const { return releases; }
+    const BotSkill& Skill() const { return skill; }
+
+    // The stopping distance the bot expects from `speed`, from what it learnt of coasting.
+    float ExpectedStop(float speed) const;
+
+private:
+    enum class State { Waiting, Driving, Coasting, Regrip };
+
+    void Press(std::vector<FingerAction>& out, const BotView& view, float turnPixels);
+    void Release(std::vector<FingerAction>& out);
+    void Drive(std::vector<FingerAction>& out, const BotView& view, float dt);
+    void LearnCoast(const BotView& view, float dt);
+    const BotSpot* ChooseSpot(const BotView& view);
+    float DesiredHeading(const BotView& view, const BotSpot& spot) const;
+    float TurnPixels(const BotView& view, float heading) const;
+    float Gauss();
+
+    BotSkill skill;
+    Platform::Random random;
+    State state = State::Waiting;
+    bool fingerDown = false;
+    Platform::Vector2 finger;
+    float waitLeft = -1;       // reaction still to come; < 0 when not counting
+    float stateTime = 0;
+    float aimOffset = 0;
+    float aimLeft = 0;
+    float brakeFactor = 1;
+    float slowTime = 0;
+    bool hasTarget = false;
+    Platform::Vector3 target;
+    long presses = 0;
+    long releases = 0;
+
+    // Coasting learnt as deceleration = k * speed + c, by least squares over what the bot saw.
+    double sv = 0, sa = 0, svv = 0, sva = 0, n = 0;
+    float lastSpeed = -1;
+    float coastK = 2.0f, coastC = 4.0f;
+};
+
+}  // namespace Zo::Boot

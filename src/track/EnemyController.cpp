@@ -1,0 +1,104 @@
+#include "track/EnemyController.h"
+
+#include "car/ArcadeCarPhysics.h"
+#include "car/CarController.h"
+#include "core/events/EventManager.h"
+#include "core/managers/MainManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Ticks.h"
+#include "platform/core/Transform.h"
+#include "track/CarCheckPointController.h"
+
+using Platform::Vector3;
+using Zo::Managers::Events::EventTypes;
+using Zo::Managers::Events::Listener;
+
+void EnemyController::Reflect(Platform::TypeBuilder<EnemyController>& t) {
+    t.Base<Game::BaseController>();
+    t.Field<Platform::Ref<Game::CarController>>("car", &EnemyController::car);
+    t.Field("brakeDistance", &EnemyController::brakeDistance)
+        .Field("respawnCheckTime", &EnemyController::respawnCheckTime)
+        .Field("respawnDistance", &EnemyController::respawnDistance)
+        .Field("targetPosition", &EnemyController::targetPosition);
+    t.Method("Stop", &EnemyController::Stop);
+}
+
+void EnemyController::Initialize() {
+    if (!car) car = GetGameObject()->GetComponentInChildren<Game::CarController>(true);
+    Game::CarController* c = car.Get();
+    if (!c) return;  // nothing to drive
+
+    Platform::Ref<EnemyController> self(this);
+    auto stop = [self] {
+        if (EnemyController* me = self.Get()) me->Stop();
+    };
+    if (!c->OnVictory.HasListener(victoryListener)) victoryListener = c->OnVictory.AddListener(stop);
+    if (!c->OnEliminate.HasListener(eliminateListener)) eliminateListener = c->OnEliminate.AddListener(stop);
+
+    c->Initialize(this);
+    lastPosition = c->GetTransform()->GetPosition();
+
+    if (Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Instance()->GetEventManager())
+        bus->Register(EventTypes::LevelStart, Listener::Make(this, &EnemyController::OnLevelStart), true);
+}
+
+void EnemyController::OnLevelStart(const Zo::Managers::Events::EventArgs*) {
+    Platform::GameObject* go = GetGameObject();
+    Platform::Ref<EnemyController> self(this);
+    respawnChecker.Dispose();
+    respawnChecker = Platform::Ticks::Interval(respawnCheckTime, [self] {
+                         if (EnemyController* me = self.Get()) me->CheckStuck();
+                     }).AddTo(go, Platform::EndOn::Disable);
+    updater.Dispose();
+    updater = Platform::Ticks::EveryUpdate([self] {
+                  if (EnemyController* me = self.Get()) {
+                      me->Drive();
+                      me->Steering();
+                  }
+              }).AddTo(go, Platform::EndOn::Disable);
+}
+
+void EnemyController::SetTarget(Vector3 target) { targetPosition = target; }
+
+void EnemyController::Stop() {
+    updater.Dispose();
+    respawnChecker.Dispose();
+}
+
+Vector3 EnemyController::CarPosition() const {
+    Game::ArcadeCarPhysics* physics = car ? car->CarPhysics() : nullptr;
+    if (physics && physics->car) return physics->car->GetPosition();
+    return car ? car->GetTransform()->GetPosition() : GetTransform()->GetPosition();
+}
+
+void EnemyController::Drive() {
+    Game::ArcadeCarPhysics* physics = car ? car->CarPhysics() : nullptr;
+    if (!physics) return;
+    const Vector3 position = CarPosition();
+    distanceToTarget = Vector3::Distance(position, targetPosition);
+    if (distanceToTarget > brakeDistance) {
+        physics->SetDrive(true);
+        // A target this close (only possible with a tiny braking distance) gives no direction.
+        const Vector3 offset = targetPosition - position;
+        const float length = offset.Magnitude();
+        dirToTarget = length > 0.00001f ? offset / length : Vector3::zero();
+    } else {
+        // Letting go is what starts the parking watch.
+        physics->SetDrive(false);
+    }
+}
+
+void EnemyController::Steering() {
+    Game::ArcadeCarPhysics* physics = car ? car->CarPhysics() : nullptr;
+    if (physics && distanceToTarget > brakeDistance) physics->Steer(dirToTarget);
+}
+
+void EnemyController::CheckStuck() {
+    Game::CarController* c = car.Get();
+    if (!c) return;
+    if (Vector3::Distance(c->GetTransform()->GetPosition(), lastPosition) <= respawnDistance)
+        if (Game::CarCheckPointController* checkPoints = c->CheckPointController()) checkPoints->FastRespawn();
+    // Read after the respawn, so the next period is measured from the respawn point.
+    lastPosition = c->GetTransform()->GetPosition();
+}
