@@ -118,17 +118,9 @@ bool AutoplayRun::Start() {
     Game::RegisterDriverTypes();  // TEMP until RegisterGameTypes has it
     host = std::make_unique<GameHost>(GameOptions{options.dataDir, options.contentDir, options.seed});
 
-    if (options.onlyLevel >= 0) {
-        auto* levels = host->Content().GetAsset<Managers::Game::LevelManager>("LevelManager");
-        const int count = levels ? levels->LevelCount() : 0;
-        if (options.onlyLevel >= count) {
-            error = "--only-level " + std::to_string(options.onlyLevel) + " is not a level: the game has " +
-                    std::to_string(count) + " (0 to " + std::to_string(count - 1) + ")";
-            done = true;
-            return false;
-        }
-        PinLevel();  // before the first level is chosen
-    }
+    // The content is read only once the game has started (the project's layers come first), so the
+    // first pin goes without the level count: no stored order means the natural one.
+    if (options.onlyLevel >= 0) PinLevel(0);
     if (!host->Start()) {
         error = host->Error();
         done = true;
@@ -142,6 +134,16 @@ bool AutoplayRun::Start() {
         return false;
     }
     PlaceInputIfMissing();
+    if (options.onlyLevel >= 0) {
+        auto* levels = host->Content().GetAsset<Managers::Game::LevelManager>("LevelManager");
+        const int count = levels ? levels->LevelCount() : 0;
+        if (options.onlyLevel >= count) {
+            error = "--only-level " + std::to_string(options.onlyLevel) + " is not a level: the game has " +
+                    std::to_string(count) + (count > 0 ? " (0 to " + std::to_string(count - 1) + ")" : "");
+            done = true;
+            return false;
+        }
+    }
 
     listening->On(EventTypes::LevelLoaded, this, [this](const EventArgs*) { OnLevelLoaded(); });
     listening->On(EventTypes::LevelSuccess, this, [this](const EventArgs*) { OnResult(true); });
@@ -177,14 +179,16 @@ bool AutoplayRun::PlaceInputIfMissing() {
     return true;
 }
 
-void AutoplayRun::PinLevel() {
-    // The level manager plays levels[Level mod count]: with the natural order stored, "Level" = K
-    // picks template K (and K below the level count keeps the natural order in use).
-    auto* levels = host->Content().GetAsset<Managers::Game::LevelManager>("LevelManager");
-    if (!levels) return;
-    Managers::Game::LevelList order;
-    for (int i = 0; i < levels->LevelCount(); ++i) order.levels.push_back(i);
-    Platform::PlayerPrefs::SetString("LevelList", order.ToJson());
+void AutoplayRun::PinLevel(int levelCount) {
+    // The level manager plays levels[Level mod count]: with the natural order, "Level" = K picks
+    // template K (and K below the level count keeps the natural order in use).
+    if (levelCount > 0) {
+        Managers::Game::LevelList order;
+        for (int i = 0; i < levelCount; ++i) order.levels.push_back(i);
+        Platform::PlayerPrefs::SetString("LevelList", order.ToJson());
+    } else {
+        Platform::PlayerPrefs::DeleteKey("LevelList");
+    }
     Platform::PlayerPrefs::SetInt("Level", options.onlyLevel);
 }
 
@@ -215,7 +219,10 @@ void AutoplayRun::NextLevel() {
     // What the win panel's next button or the fail panel's restart would raise.
     const bool win = !report.levels.empty() && report.levels.back().win;
     EventRunner::LoadSceneStart(win);
-    if (options.onlyLevel >= 0) PinLevel();
+    if (options.onlyLevel >= 0) {
+        auto* levels = host->Content().GetAsset<Managers::Game::LevelManager>("LevelManager");
+        PinLevel(levels ? levels->LevelCount() : 0);
+    }
     if (win) EventRunner::LevelFinish();
     else EventRunner::LevelRestart();
     phase = Phase::Loading;

@@ -75,7 +75,7 @@ private:
 
     void OnLevelLoaded();
     void OnResult(bool win);
-    void PinLevel();
+    void PinLevel(int levelCount);
     void NextLevel();
     bool PlaceInputIfMissing();
 

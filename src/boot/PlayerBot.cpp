@@ -14,9 +14,11 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UISystem.h"
+#include "track/EnemyTrackPoint.h"
 #include "track/ParkArea.h"
 #include "track/PlayerController.h"
 #include "track/TrackController.h"
+#include "track/WayPoint.h"
 
 // The bot is split in three so that its reach is plain to see: LookAtScreen only reads (through
 // const pointers), PlayerBot::Think only decides (it sees nothing but a BotView), and ApplyFinger
@@ -73,6 +75,21 @@ void AddFreeSpots(const TrackController& section, std::vector<BotSpot>& out) {
     }
 }
 
+// The way the opponents are sent through the section: the way points of its track points, less
+// those at the spots (the spots are targets of their own).
+void AddPath(const Platform::SceneManager& scenes, const TrackController& section, std::vector<Vector3>& out) {
+    const Platform::Transform* root = section.GetTransform();
+    for (const Game::EnemyTrackPoint* trackPoint : scenes.FindObjectsOfType<Game::EnemyTrackPoint>()) {
+        if (!trackPoint->GetTransform()->IsChildOf(root)) continue;
+        for (const Platform::Ref<Game::WayPoint>& ref : trackPoint->points) {
+            const Game::WayPoint* point = ref.Get();
+            if (!point || !Shown(point->GetGameObject()) || point->GetGameObject()->GetComponentInParent<ParkArea>())
+                continue;
+            out.push_back(point->GetTransform()->GetPosition());
+        }
+    }
+}
+
 }  // namespace
 
 BotView LookAtScreen(const Platform::SceneManager& scenes) {
@@ -107,6 +124,7 @@ BotView LookAtScreen(const Platform::SceneManager& scenes) {
                                         [owner](const auto& c) { return c.Get() == owner; });
         if (!racing) continue;
         AddFreeSpots(*section, view.freeSpots);
+        AddPath(scenes, *section, view.path);
         return view;
     }
     // Sections authored without car lists: every free spot is a candidate.
@@ -197,14 +215,31 @@ const BotSpot* PlayerBot::ChooseSpot(const BotView& view) {
     return best;
 }
 
+Vector3 PlayerBot::NextPoint(const BotView& view, const BotSpot& spot) const {
+    // A path point still ahead (clearly nearer the spot than the car is), by the shortest way
+    // through it; the spot itself once none is left.
+    const float left = FlatDistance(view.carPosition, spot.position);
+    const Vector3* best = nullptr;
+    float bestWay = 0;
+    for (const Vector3& p : view.path) {
+        const float after = FlatDistance(p, spot.position);
+        if (after > left - 3.0f) continue;
+        const float way = FlatDistance(view.carPosition, p) + after;
+        if (!best || way < bestWay) best = &p, bestWay = way;
+    }
+    return best ? *best : spot.position;
+}
+
 float PlayerBot::DesiredHeading(const BotView& view, const BotSpot& spot) const {
-    // Line up with the spot first: aim at a point in front of it on the car's side, then at it.
-    const Vector3 offset = Flat(view.carPosition - spot.position);
-    const float along = Vector3::Dot(offset, spot.forward);
-    const float lateral = (offset - spot.forward * along).Magnitude();
-    Vector3 aim = spot.position;
-    if (std::fabs(along) > 5.0f && lateral > 1.0f)
-        aim = spot.position + spot.forward * (std::copysign(std::min(std::fabs(along) * 0.5f, 8.0f), along));
+    Vector3 aim = NextPoint(view, spot);
+    if (FlatDistance(aim, spot.position) < 0.01f) {
+        // Line up with the spot first: aim at a point in front of it on the car's side, then at it.
+        const Vector3 offset = Flat(view.carPosition - spot.position);
+        const float along = Vector3::Dot(offset, spot.forward);
+        const float lateral = (offset - spot.forward * along).Magnitude();
+        if (std::fabs(along) > 5.0f && lateral > 1.0f)
+            aim = spot.position + spot.forward * std::copysign(std::min(std::fabs(along) * 0.5f, 8.0f), along);
+    }
     float heading = Bearing(view.carPosition, aim);
     // The car slides: lead the heading past the bearing by how far the motion lags behind it.
     const float speed = view.carVelocity.Magnitude();

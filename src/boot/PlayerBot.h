@@ -34,6 +34,7 @@ struct BotView {
     float dialWidth = 0;            // the dial area's width, in its own units
     Platform::Vector2 screenSize;
     std::vector<BotSpot> freeSpots;  // the free spots of the section the car races in
+    std::vector<Platform::Vector3> path;  // the section's way round its obstacles (not the spots)
 };
 
 // Reads the screen: the player's car, the free spots of its current section, the camera yaw and
@@ -94,6 +95,8 @@ private:
     void LearnCoast(const BotView& view, float dt);
     const BotSpot* ChooseSpot(const BotView& view);
     float DesiredHeading(const BotView& view, const BotSpot& spot) const;
+    // Where to head for now: the spot, or first a point of the section's path on the way to it.
+    Platform::Vector3 NextPoint(const BotView& view, const BotSpot& spot) const;
     float TurnPixels(const BotView& view, float heading) const;
     float Gauss();
 

@@ -1,28 +1,30 @@
 #include <gtest/gtest.h>
 #include <cstdio>
-#include "car/CarTestWorld.h"
-#include "platform/physics/Rigidbody.h"
-using namespace CarTest;
-TEST(BotScratch, Coast) {
-    CarWorld w;
-    w.Block("Ground", Vector3(0, -0.5f, 0), Vector3(400, 1, 400));
-    auto* car = w.Car("Car1", Vector3(0, 0, -150));
-    auto* p = car->CarPhysics();
-    for (float T : {1.0f, 2.0f, 4.0f}) {
-    p->GetTransform(); 
-    p->SetDrive(true); p->Steer(Vector3(0,0,1));
-    w.Seconds(T);
-    Vector3 a = p->CarRb()->GetPosition(); float v0 = p->currentSpeed;
-    p->SetDrive(false);
-    float t = 0; 
-    float pv = p->currentSpeed;
-    while (!p->isBraked() && t < 60) { w.Frames(1); t += Frame; if (T > 3) std::printf("v=%.2f a=%.2f\n", p->currentSpeed, (p->currentSpeed-pv)/Frame); pv = p->currentSpeed; }
-    Vector3 b = p->CarRb()->GetPosition();
-    std::printf("drive %.1fs v0=%.2f coast dist=%.2f time=%.2f pred=%.2f\n", T, v0, (b-a).Magnitude(), t, (v0-0.2f)/0.75f);
+#include <filesystem>
+#include "boot/AutoplayRun.h"
+#include "boot/GameHost.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "core/events/EventManager.h"
+#include "core/events/Listener.h"
+#include "core/managers/MainManager.h"
+TEST(BotScratch, Trace) {
+    const char* lv = std::getenv("LV");
+    std::filesystem::remove_all("/tmp/botscratch/d"); std::filesystem::create_directories("/tmp/botscratch/d");
+    Zo::Boot::AutoplayOptions o; o.dataDir = "/tmp/botscratch/d"; o.contentDir = LASTSPOT_SOURCE_DIR "/content";
+    o.levels = 1; o.onlyLevel = lv ? std::atoi(lv) : 3; o.seed = std::getenv("SEED") ? std::atoi(std::getenv("SEED")) : 1;
+    Zo::Boot::AutoplayRun run(o);
+    ASSERT_TRUE(run.Start());
+    long f = 0;
+    auto* bus = Zo::Managers::MainManager::Instance()->GetEventManager();
+    for (auto t : {Zo::Managers::Events::EventTypes::LevelFail, Zo::Managers::Events::EventTypes::LevelSuccess, Zo::Managers::Events::EventTypes::SuccessPark})
+      bus->Register(t, Zo::Managers::Events::Listener::Lambda(&run, (uintptr_t)t+100, [t,&run](const Zo::Managers::Events::EventArgs*){ std::printf("EVENT %d at %.2f\n", (int)t, run.Host().GetEngine().GetClock().time);}));
+    while (run.Step()) {
+        if (++f % 25 == 0) {
+            auto v = Zo::Boot::LookAtScreen(run.Host().GetEngine().Scenes());
+            std::printf("t=%.2f on=%d ctl=%d pos=(%.1f,%.1f,%.1f) spd=%.1f head=%.0f dial=%.0f spots=%zu finger=%d\n", run.Host().GetEngine().GetClock().time,
+                v.carOnTrack, v.carControllable, v.carPosition.x, v.carPosition.y, v.carPosition.z, v.carVelocity.Magnitude(), v.carHeading, v.dialAngle, v.freeSpots.size(), run.Bot().FingerDown());
+        }
     }
-    // turning at speed
-    p->SetDrive(true); p->Steer(Vector3(0,0,1)); w.Seconds(3);
-    p->Steer(Vector3(1,0,0));
-    for (int i = 0; i < 30; ++i) { w.Frames(5); Vector3 v = p->CarRb()->GetVelocity();
-      std::printf("t=%.2f speed=%.2f velBearing=%.1f heading=%.1f\n", i*5*Frame, p->currentSpeed, std::atan2(v.x, v.z)*57.3f, p->handlingPivot->GetEulerAngles().y); }
+    std::printf("%s", run.Report().ToJson().c_str());
 }

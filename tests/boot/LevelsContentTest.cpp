@@ -17,7 +17,9 @@
 #include "boot/GameHost.h"
 #include "car/CarController.h"
 #include "core/events/EventArgs.h"
+#include "core/events/EventManager.h"
 #include "core/events/EventRunner.h"
+#include "core/events/Listener.h"
 #include "core/game/GameManager.h"
 #include "core/managers/Level.h"
 #include "core/managers/MainManager.h"
@@ -30,7 +32,6 @@
 #include "platform/render/Camera.h"
 #include "track/CarCheckPointController.h"
 #include "track/CheckPoint.h"
-#include "track/DriverTypes.h"
 #include "track/EnemyController.h"
 #include "track/EnemyTrackPoint.h"
 #include "track/ParkArea.h"
@@ -61,6 +62,8 @@ const LevelCase kLevels[] = {
     {"Level4", 3, {5, 3, 2}, 6},
     {"Level5", 4, {6, 3, 1}, 7},
 };
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
 std::string CaseName(const ::testing::TestParamInfo<LevelCase>& info) { return info.param.name; }
 
@@ -115,7 +118,6 @@ class LevelContent : public LevelDir, public ::testing::WithParamInterface<Level
 TEST_P(LevelContent, LoadsCleanlyAsOneCompleteRace) {
     const LevelCase& c = GetParam();
     Zo::Boot::GameHost game(Options());
-    Game::RegisterDriverTypes();
     ASSERT_TRUE(game.Content().LoadProject());
     game.Content().ClearErrors();
     GameObject* level = game.Content().GetTemplate(std::string("levels/") + c.name);
@@ -261,7 +263,6 @@ protected:
 TEST_P(LevelPlay, StartsOnTheFirstTouchAndTheOpponentsFinishTheRace) {
     const LevelCase& c = GetParam();
     Zo::Boot::GameHost game(Options());
-    Game::RegisterDriverTypes();
     Platform::PlayerPrefs::SetInt("Level", c.index);
     ASSERT_TRUE(game.Start()) << game.Error();
     Platform::Engine& engine = game.GetEngine();
@@ -286,6 +287,15 @@ TEST_P(LevelPlay, StartsOnTheFirstTouchAndTheOpponentsFinishTheRace) {
         EXPECT_LT((enemies[i]->Car()->GetTransform()->GetPosition() - before[i]).Magnitude(), 0.5f)
             << enemies[i]->GetGameObject()->GetName() << " drove before the level started";
 
+    int fails = 0;
+    int successes = 0;
+    using Zo::Managers::Events::EventTypes;
+    using Zo::Managers::Events::Listener;
+    auto* bus = main->GetEventManager();
+    ASSERT_NE(bus, nullptr);
+    bus->Register(EventTypes::LevelFail, Listener::Lambda(this, 1, [&](const auto*) { ++fails; }));
+    bus->Register(EventTypes::LevelSuccess, Listener::Lambda(this, 2, [&](const auto*) { ++successes; }));
+
     // A tap: the level starts, the player's car rolls a little and stays near the start line.
     Zo::Managers::Events::EventRunner::HoldStart(Zo::Managers::Events::Vector3Args(0, 1, 0));
     Zo::Managers::Events::EventRunner::HoldFinish(Zo::Managers::Events::Vector3Args(0, 1, 0));
@@ -299,8 +309,13 @@ TEST_P(LevelPlay, StartsOnTheFirstTouchAndTheOpponentsFinishTheRace) {
     // Only cars that parked in a section reach the next one; no spot is taken twice.
     for (size_t s = 0; s < tracks.size(); ++s) {
         EXPECT_LE(tracks[s]->parkAreasCount, c.spots[s]) << "section " << s + 1;
-        if (s + 1 < tracks.size()) EXPECT_GE(tracks[s]->parkAreasCount, tracks[s + 1]->parkAreasCount);
+        if (s + 1 < tracks.size()) {
+            EXPECT_GE(tracks[s]->parkAreasCount, tracks[s + 1]->parkAreasCount);
+        }
     }
+    // A player who never drives is out: the level is lost, not won.
+    EXPECT_GE(fails, 1);
+    EXPECT_EQ(successes, 0);
     // The winners of the last section stopped driving; so did every car left over.
     for (EnemyController* e : enemies) EXPECT_FALSE(e->IsRunning()) << e->GetGameObject()->GetName();
     EXPECT_TRUE(game.Content().Errors().empty()) << Lines(game.Content().Errors());

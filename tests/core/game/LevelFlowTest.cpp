@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioGameTypes.h"
 #include "core/CoreTypes.h"
+#include "input/InputTypes.h"
 #include "core/events/EventManager.h"
 #include "core/events/EventRunner.h"
 #include "core/game/GameManager.h"
@@ -67,12 +69,15 @@ protected:
             "components": [{ "type": "Zo.Managers.MainManager", "fields": {
                 "editorGameSettings": "EditorGameSettings", "assetManager": "AssetManager",
                 "settingsManager": "SettingsManager", "sdkManager": "Managers/SDKManager",
-                "poolingManager": "Managers/PoolingManager", "gameManager": "Managers/GameManager" } }],
+                "poolingManager": "Managers/PoolingManager", "gameManager": "Managers/GameManager",
+                "audioManager": "Managers/AudioManager", "inputManager": "Managers/InputManager" } }],
             "children": [
                 { "name": "SDKManager", "components": [{ "type": "Zo.Managers.SDKManager" }] },
                 { "name": "PoolingManager", "components": [{ "type": "Zo.Managers.PoolingManager",
                     "fields": { "poolingData": "PoolingAsset", "poolParent": "Managers/PoolingManager" } }] },
-                { "name": "GameManager", "components": [{ "type": "Zo.Managers.Game.GameManager" }] }
+                { "name": "AudioManager", "components": [{ "type": "Zo.Managers.AudioManager" }] },
+                { "name": "GameManager", "components": [{ "type": "Zo.Managers.Game.GameManager" }] },
+                { "name": "InputManager", "components": [{ "type": "Zo.Managers.InputManager" }] }
             ] }] })");
         Write("scenes/EmptyScene.json", R"({ "name": "EmptyScene", "objects": [] })");
         Write("assets/EditorGameSettings.json", R"({ "type": "EditorGameSettings", "fields": { "controllerType": "None" } })");
@@ -92,6 +97,8 @@ protected:
         Platform::PlayerPrefs::SetStore(prefs.get());
         engine = std::make_unique<Platform::Engine>();
         Zo::RegisterCoreTypes();
+        Zo::RegisterAudioGameTypes();
+        Zo::RegisterInputTypes();
         auto db = std::make_unique<Platform::ContentDatabase>((root / "content").string());
         content = db.get();
         engine->AddSystem(std::move(db));
