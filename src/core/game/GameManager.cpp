@@ -12,6 +12,7 @@
 #include "core/managers/ZoBehaviour.h"
 #include "core/utility/ListExtension.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneManager.h"
@@ -55,6 +56,8 @@ void GameManager::LevelLoaded(const Events::EventArgs* args) {
         totalLevelCount = loaded->totalLevelCount;
         shuffle = loaded->shuffle;
     }
+    // Each level gets a physics world built afresh, so the same level replays identically.
+    if (Platform::PhysicsWorld* physics = Platform::PhysicsWorld::Current()) physics->ResetWorld();
     ZoBehaviour::Initialize();
     // Without settings the game waits for a touch, as the default control type does.
     const EditorGameSettings* settings = main->GetEditorGameSettings();
