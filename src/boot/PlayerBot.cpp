@@ -116,6 +116,13 @@ BotView LookAtScreen(const Platform::SceneManager& scenes) {
     if (const Platform::Rigidbody* motor = physics->CarRb()) view.carVelocity = Flat(motor->GetVelocity());
     if (const Platform::Transform* pivot = physics->handlingPivot.Get()) view.carHeading = pivot->GetEulerAngles().y;
 
+    for (const Game::CarController* other : scenes.FindObjectsOfType<Game::CarController>()) {
+        const Game::ArcadeCarPhysics* p = other == car ? nullptr : other->CarPhysics();
+        if (!p || p->isPlayer || !p->canControl || !Shown(other->GetGameObject())) continue;
+        const Platform::Rigidbody* motor = p->CarRb();
+        view.others.push_back({other->GetTransform()->GetPosition(), motor ? Flat(motor->GetVelocity()) : Vector3::zero()});
+    }
+
     // The section the car races in is the first, in track order, that still lists its owner.
     const std::vector<const TrackController*> sections = SectionsInOrder(scenes);
     const Game::BaseController* owner = player;
@@ -199,18 +206,51 @@ void PlayerBot::LearnCoast(const BotView& view, float dt) {
     lastSpeed = speed;
 }
 
-const BotSpot* PlayerBot::ChooseSpot(const BotView& view) {
-    // Keep going for the chosen spot while it is free; otherwise the nearest free one.
-    const BotSpot* best = nullptr;
-    float bestDistance = 0;
-    for (const BotSpot& spot : view.freeSpots) {
-        if (hasTarget && FlatDistance(spot.position, target) < 0.5f) return &spot;
-        const float d = FlatDistance(view.carPosition, spot.position);
-        if (!best || d < bestDistance) best = &spot, bestDistance = d;
+float PlayerBot::SpotCost(const BotView& view, const BotSpot& spot) const {
+    const float mine = FlatDistance(view.carPosition, spot.position);
+    float cost = mine;
+    if (hasAvoid && FlatDistance(spot.position, avoid) < 0.5f) cost += 1000.0f;
+    for (const BotView::Other& other : view.others) {
+        const float theirs = FlatDistance(other.position, spot.position);
+        if (theirs >= mine - 1.0f) continue;
+        const float speed = other.velocity.Magnitude();
+        if (speed < 1.0f) {
+            if (theirs < 3.0f) cost += 30.0f;  // sitting on it
+            continue;
+        }
+        // Heading for it: the spot lies ahead, close to the line the car is moving along.
+        const Vector3 to = Flat(spot.position - other.position);
+        const Vector3 dir = other.velocity * (1.0f / speed);
+        const float ahead = Vector3::Dot(to, dir);
+        const float side = (to - dir * ahead).Magnitude();
+        if (ahead > 0 && side < 2.0f) cost += 25.0f;
     }
+    return cost;
+}
+
+const BotSpot* PlayerBot::ChooseSpot(const BotView& view, float dt) {
+    // Stay with the chosen spot while it is free, looking again now and then: go for another
+    // when it has become clearly better (an opponent is heading for ours).
+    const BotSpot* current = nullptr;
+    if (hasTarget)
+        for (const BotSpot& spot : view.freeSpots)
+            if (FlatDistance(spot.position, target) < 0.5f) current = &spot;
+    rethinkLeft -= dt;
+    if (current && rethinkLeft > 0) return current;
+    rethinkLeft = 0.3f;
+
+    const BotSpot* best = nullptr;
+    float bestCost = 0;
+    for (const BotSpot& spot : view.freeSpots) {
+        const float cost = SpotCost(view, spot);
+        if (!best || cost < bestCost) best = &spot, bestCost = cost;
+    }
+    if (current && (!best || SpotCost(view, *current) <= bestCost + 3.0f)) return current;
     if (best) {
         hasTarget = true;
         target = best->position;
+        bestDistance = FlatDistance(view.carPosition, target);
+        progressTime = 0;
     }
     return best;
 }
@@ -247,7 +287,7 @@ float PlayerBot::DesiredHeading(const BotView& view, const BotSpot& spot) const 
         const float motion = std::atan2(view.carVelocity.x, view.carVelocity.z) * Platform::Mathf::Rad2Deg;
         heading += std::clamp(0.8f * Platform::Mathf::DeltaAngle(motion, heading), -40.0f, 40.0f);
     }
-    return heading + aimOffset;
+    return heading + aimOffset + (escapeLeft > 0 ? escapeOffset : 0);
 }
 
 float PlayerBot::TurnPixels(const BotView& view, float heading) const {
@@ -285,8 +325,8 @@ void PlayerBot::Release(std::vector<FingerAction>& out) {
 }
 
 void PlayerBot::Drive(std::vector<FingerAction>& out, const BotView& view, float dt) {
-    const BotSpot* spot = ChooseSpot(view);
-    if (!spot || !view.carControllable || !view.carOnTrack) {
+    const BotSpot* spot = ChooseSpot(view, dt);
+    if (!spot || !view.carOnTrack) {
         Release(out);
         state = State::Coasting;
         return;
@@ -311,19 +351,40 @@ void PlayerBot::Drive(std::vector<FingerAction>& out, const BotView& view, float
         return;
     }
 
-    // Stuck against something: let go, and try another line next time.
-    if (stateTime > 1.0f && speed < 0.8f) slowTime += dt;
-    else slowTime = 0;
-    if (slowTime > 1.2f) {
+    // Stuck against something (no headway for a while): let go, leave that spot alone for a
+    // while and steer off to one side on the next try.
+    escapeLeft -= dt;
+    if (!view.carControllable || distance < bestDistance - 1.0f) {
+        bestDistance = distance;
+        progressTime = 0;
+    } else {
+        progressTime += dt;
+    }
+    if (progressTime > 1.5f && speed < 3.0f) {
         Release(out);
         state = State::Coasting;
-        aimOffset = random.Range(0, 2) ? 50.0f : -50.0f;
-        aimLeft = 1.2f;
+        hasAvoid = view.freeSpots.size() > 1;
+        avoid = spot->position;
+        avoidLeft = 3.0f;
+        hasTarget = false;
+        escapeOffset = random.Range(0, 2) ? 60.0f : -60.0f;
+        escapeLeft = 1.0f;
         return;
     }
 
-    float px = TurnPixels(view, DesiredHeading(view, *spot));
+    const float heading = DesiredHeading(view, *spot);
+    float px = TurnPixels(view, heading);
     px = std::round(std::clamp(px, -skill.dragPixelsPerFrame, skill.dragPixelsPerFrame));
+    // The car ignores the dial while it has no control (after a respawn it faces ahead again):
+    // when it keeps heading elsewhere than the dial says, wiggle the finger so the dial speaks.
+    const float dialHeading = view.cameraYaw - view.dialAngle;
+    if (std::fabs(Platform::Mathf::DeltaAngle(view.carHeading, dialHeading)) > 20.0f) mismatchTime += dt;
+    else mismatchTime = 0;
+    if (px == 0 && mismatchTime > 0.3f) {
+        px = nudge;
+        nudge = -nudge;
+        mismatchTime = 0;
+    }
     if (px == 0) return;
     const float margin = 4.0f;
     if (finger.x + px < margin || finger.x + px > view.screenSize.x - margin) {
@@ -343,7 +404,11 @@ std::vector<FingerAction> PlayerBot::Think(const BotView& view, float dt) {
     if (!fingerDown) LearnCoast(view, dt);
     else lastSpeed = -1;
 
-    const bool ready = view.hasDial && view.carOnTrack && view.carControllable && !view.freeSpots.empty();
+    avoidLeft -= dt;
+    if (avoidLeft <= 0) hasAvoid = false;
+    // A car back on the track is worth a touch even while its control is still frozen: it drives
+    // off the moment the control comes back, as a player holding the finger down would.
+    const bool ready = view.hasDial && view.carOnTrack && !view.freeSpots.empty();
     switch (state) {
         case State::Driving:
             Drive(out, view, dt);
@@ -357,7 +422,7 @@ std::vector<FingerAction> PlayerBot::Think(const BotView& view, float dt) {
         case State::Regrip:
             waitLeft -= dt;
             if (waitLeft <= 0 && ready) {
-                const BotSpot* spot = ChooseSpot(view);
+                const BotSpot* spot = ChooseSpot(view, dt);
                 Press(out, view, spot ? TurnPixels(view, DesiredHeading(view, *spot)) : 0);
             } else if (!ready) {
                 state = State::Waiting;
@@ -376,7 +441,7 @@ std::vector<FingerAction> PlayerBot::Think(const BotView& view, float dt) {
             waitLeft -= dt;
             if (waitLeft <= 0) {
                 waitLeft = -1;
-                const BotSpot* spot = ChooseSpot(view);
+                const BotSpot* spot = ChooseSpot(view, dt);
                 Press(out, view, spot ? TurnPixels(view, DesiredHeading(view, *spot)) : 0);
             }
             break;

@@ -35,6 +35,11 @@ struct BotView {
     Platform::Vector2 screenSize;
     std::vector<BotSpot> freeSpots;  // the free spots of the section the car races in
     std::vector<Platform::Vector3> path;  // the section's way round its obstacles (not the spots)
+    struct Other {
+        Platform::Vector3 position;
+        Platform::Vector3 velocity;  // horizontal
+    };
+    std::vector<Other> others;  // the opponents' cars still racing
 };
 
 // Reads the screen: the player's car, the free spots of its current section, the camera yaw and
@@ -93,7 +98,9 @@ private:
     void Release(std::vector<FingerAction>& out);
     void Drive(std::vector<FingerAction>& out, const BotView& view, float dt);
     void LearnCoast(const BotView& view, float dt);
-    const BotSpot* ChooseSpot(const BotView& view);
+    const BotSpot* ChooseSpot(const BotView& view, float dt);
+    // How bad a spot looks: its distance, more when an opponent nearer to it is heading for it.
+    float SpotCost(const BotView& view, const BotSpot& spot) const;
     float DesiredHeading(const BotView& view, const BotSpot& spot) const;
     // Where to head for now: the spot, or first a point of the section's path on the way to it.
     Platform::Vector3 NextPoint(const BotView& view, const BotSpot& spot) const;
@@ -111,8 +118,18 @@ private:
     float aimLeft = 0;
     float brakeFactor = 1;
     float slowTime = 0;
+    float progressTime = 0;    // since the distance to the spot last shrank clearly
+    float bestDistance = 0;
+    float escapeLeft = 0;      // steering off to one side to get unstuck
+    float escapeOffset = 0;
+    float mismatchTime = 0;    // the car has not taken the dial's heading for this long
+    float nudge = 1;
+    bool hasAvoid = false;     // a spot the bot could not reach, left alone for a while
+    Platform::Vector3 avoid;
+    float avoidLeft = 0;
     bool hasTarget = false;
     Platform::Vector3 target;
+    float rethinkLeft = 0;
     long presses = 0;
     long releases = 0;
 

@@ -44,10 +44,23 @@ void PlayerController::SetCar(Game::CarController* newCar) {
     auto it = std::find_if(wired.begin(), wired.end(), [newCar](const Wiring& w) { return w.car == newCar; });
     if (it == wired.end()) it = wired.insert(wired.end(), Wiring{newCar, 0, 0});
     // The ids tell whether this car's lists still hold our reactions.
+    // A level ends once: a car put out again by a later section, or a win after a loss, is not a
+    // second result (that would report the level twice and open its panel twice).
+    Platform::Ref<PlayerController> self = this;
     if (!newCar->OnVictory.HasListener(it->victory))
-        it->victory = newCar->OnVictory.AddListener([] { EventRunner::LevelSuccess(); });
+        it->victory = newCar->OnVictory.AddListener([self] {
+            if (PlayerController* p = self.Get(); p && !p->levelDecided) {
+                p->levelDecided = true;
+                EventRunner::LevelSuccess();
+            }
+        });
     if (!newCar->OnEliminate.HasListener(it->eliminate))
-        it->eliminate = newCar->OnEliminate.AddListener([] { EventRunner::LevelFail(); });
+        it->eliminate = newCar->OnEliminate.AddListener([self] {
+            if (PlayerController* p = self.Get(); p && !p->levelDecided) {
+                p->levelDecided = true;
+                EventRunner::LevelFail();
+            }
+        });
 
     newCar->Initialize(this);
 }

@@ -42,4 +42,5 @@ private:
         int eliminate = 0;
     };
     std::vector<Wiring> wired;
+    bool levelDecided = false;  // the level's success or failure has been raised
 };

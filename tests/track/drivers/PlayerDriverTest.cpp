@@ -91,21 +91,34 @@ TEST_F(PlayerDriverTest, EveryChoiceInitialisesTheCarAnewAndItsEndRaisesTheLevel
         w.Raise(EventTypes::OnSelectCar);
         EXPECT_EQ(rig.switcher->currentCarIndex, c.choices.back());
 
-        // Each car ever handed over ends the level once per victory or elimination.
+        // Each car ever handed over carries one reaction to its victory and one to its elimination.
         std::vector<int> handed{0};
         for (int choice : c.choices)
             if (std::find(handed.begin(), handed.end(), choice) == handed.end()) handed.push_back(choice);
         for (int index : handed) {
             SCOPED_TRACE(index);
-            const int successes = w.successes, fails = w.fails;
-            rig.cars[static_cast<size_t>(index)]->Victory();
-            EXPECT_EQ(w.successes, successes + 1);
-            EXPECT_EQ(w.fails, fails);
-            rig.cars[static_cast<size_t>(index)]->Eliminate();
-            EXPECT_EQ(w.fails, fails + 1);
-            EXPECT_EQ(w.successes, successes + 1);
+            EXPECT_EQ(rig.cars[static_cast<size_t>(index)]->OnVictory.ListenerCount(), 1u);
+            EXPECT_EQ(rig.cars[static_cast<size_t>(index)]->OnEliminate.ListenerCount(), 1u);
         }
+        // The level ends once: a second victory, or an elimination after it, raises nothing more.
+        Game::CarController* shown = rig.cars[static_cast<size_t>(c.choices.back())];
+        shown->Victory();
+        shown->Victory();
+        shown->Eliminate();
+        EXPECT_EQ(w.successes, 1);
+        EXPECT_EQ(w.fails, 0);
     }
+}
+
+TEST_F(PlayerDriverTest, AnEliminationEndsTheLevelOnceEvenWhenLaterSectionsPutTheCarOutAgain) {
+    DriverWorld w;
+    PlayerRig rig = w.Player();
+    DriverWorld::Start(rig);
+    rig.cars[0]->Eliminate();
+    rig.cars[0]->Eliminate();
+    rig.cars[0]->Victory();
+    EXPECT_EQ(w.fails, 1);
+    EXPECT_EQ(w.successes, 0);
 }
 
 struct SteerCase {
