@@ -15,17 +15,11 @@
 #include "core/game/LevelManager.h"
 #include "core/managers/Level.h"
 #include "core/managers/MainManager.h"
-#include "input/InputControl.h"
-#include "input/InputManager.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Instantiate.h"
-#include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/UISystem.h"
-#include "track/DriverTypes.h"
 
 namespace Zo::Boot {
 
@@ -115,7 +109,6 @@ bool AutoplayRun::Start() {
     started = true;
     wallStart = WallNow();
     if (options.levels < 0) options.levels = 0;
-    Game::RegisterDriverTypes();  // TEMP until RegisterGameTypes has it
     host = std::make_unique<GameHost>(GameOptions{options.dataDir, options.contentDir, options.seed});
 
     // The content is read only once the game has started (the project's layers come first), so the
@@ -133,7 +126,6 @@ bool AutoplayRun::Start() {
         done = true;
         return false;
     }
-    PlaceInputIfMissing();
     if (options.onlyLevel >= 0) {
         auto* levels = host->Content().GetAsset<Managers::Game::LevelManager>("LevelManager");
         const int count = levels ? levels->LevelCount() : 0;
@@ -165,20 +157,6 @@ bool AutoplayRun::Start() {
     return true;
 }
 
-bool AutoplayRun::PlaceInputIfMissing() {
-    // Until the manager scene carries the touch control, put the game's own canvas there.
-    Platform::SceneManager& scenes = host->GetEngine().Scenes();
-    if (scenes.FindObjectOfType<InputSystem::InputControl>(true)) return false;
-    const Platform::GameObject* tpl = host->Content().GetTemplate("templates/ui/InputCanvas");
-    if (!tpl) return false;
-    Platform::GameObject* canvas = Platform::Instantiate(tpl);
-    if (Platform::Scene* managerScene = scenes.GetSceneByName("ManagerScene"))
-        scenes.MoveGameObjectToScene(canvas, managerScene);
-    if (auto* input = canvas->GetComponent<Managers::InputManager>()) input->Initialize();
-    Platform::Log("Autoplay: the manager scene has no touch control; placed templates/ui/InputCanvas");
-    return true;
-}
-
 void AutoplayRun::PinLevel(int levelCount) {
     // The level manager plays levels[Level mod count]: with the natural order, "Level" = K picks
     // template K (and K below the level count keeps the natural order in use).
@@ -200,6 +178,8 @@ void AutoplayRun::OnLevelLoaded() {
     levelStartTime = gameTime;
     levelStartFrame = frame;
     phase = Phase::Playing;
+    eyes.Find(host->GetEngine().Scenes());
+    lastFind = frame;
     bot.BeginLevel();
 }
 
@@ -241,7 +221,12 @@ bool AutoplayRun::Step() {
             current.timedOut = true;
             OnResult(false);
         } else if (ui) {
-            ApplyFinger(*ui, bot.Think(LookAtScreen(engine.Scenes()), FrameSeconds));
+            // The level's objects are looked up once; again only if they went (or came late).
+            if (!eyes.Valid() && frame - lastFind >= 25) {
+                eyes.Find(engine.Scenes());
+                lastFind = frame;
+            }
+            ApplyFinger(*ui, bot.Think(eyes.Look(), FrameSeconds));
         }
     } else if (phase == Phase::Ending && now - phaseStartTime >= options.menuDelay) {
         NextLevel();

@@ -62,6 +62,8 @@ public:
     const AutoplayReport& Run();
 
     bool Done() const { return done; }
+    // A level is on and undecided: the bot is playing.
+    bool Playing() const { return phase == Phase::Playing; }
     const AutoplayReport& Report() const { return report; }
     const std::string& Error() const { return error; }
     GameHost& Host() { return *host; }
@@ -77,12 +79,13 @@ private:
     void OnResult(bool win);
     void PinLevel(int levelCount);
     void NextLevel();
-    bool PlaceInputIfMissing();
 
     AutoplayOptions options;
     std::unique_ptr<GameHost> host;
     std::unique_ptr<Listening> listening;
     PlayerBot bot;
+    ScreenReader eyes;
+    long lastFind = 0;
     AutoplayReport report;
     LevelRecord current;
     Phase phase = Phase::Loading;

@@ -20,8 +20,8 @@
 #include "track/TrackController.h"
 #include "track/WayPoint.h"
 
-// The bot is split in three so that its reach is plain to see: LookAtScreen only reads (through
-// const pointers), PlayerBot::Think only decides (it sees nothing but a BotView), and ApplyFinger
+// The bot is split in three so that its reach is plain to see: ScreenReader only reads (it keeps
+// weak handles and reads through const pointers), PlayerBot::Think only decides (it sees nothing but a BotView), and ApplyFinger
 // only touches the UI system, as a finger on the glass would. Nothing here drives a car directly.
 
 namespace Zo::Boot {
@@ -41,23 +41,23 @@ float FlatDistance(Vector3 a, Vector3 b) { return Flat(b - a).Magnitude(); }
 
 bool Shown(const Platform::GameObject* go) { return go && go->IsActiveInHierarchy(); }
 
-const Zo::InputSystem::DragInput* FindDial(const Platform::SceneManager& scenes) {
+Zo::InputSystem::DragInput* FindDial(const Platform::SceneManager& scenes) {
     // The control the input manager started is the one on screen; any dial will do otherwise.
     for (const Zo::Managers::InputManager* manager : scenes.FindObjectsOfType<Zo::Managers::InputManager>())
-        if (const auto* dial = dynamic_cast<const Zo::InputSystem::DragInput*>(manager->controlSystem.Get()))
+        if (auto* dial = dynamic_cast<Zo::InputSystem::DragInput*>(manager->controlSystem.Get()))
             if (dial->IsActiveAndEnabled()) return dial;
     return scenes.FindObjectOfType<Zo::InputSystem::DragInput>();
 }
 
 // The sections in track order: each chain from a section no other one leads to.
-std::vector<const TrackController*> SectionsInOrder(const Platform::SceneManager& scenes) {
+std::vector<TrackController*> SectionsInOrder(const Platform::SceneManager& scenes) {
     const std::vector<TrackController*> all = scenes.FindObjectsOfType<TrackController>();
-    std::vector<const TrackController*> order;
-    for (const TrackController* head : all) {
+    std::vector<TrackController*> order;
+    for (TrackController* head : all) {
         const bool isNext = std::any_of(all.begin(), all.end(),
                                         [head](const TrackController* t) { return t->nextTrack.Get() == head; });
         if (isNext) continue;
-        for (const TrackController* t = head; t && order.size() <= all.size(); t = t->nextTrack.Get())
+        for (TrackController* t = head; t && order.size() <= all.size(); t = t->nextTrack.Get())
             if (std::find(order.begin(), order.end(), t) == order.end()) order.push_back(t);
     }
     return order;
@@ -75,35 +75,59 @@ void AddFreeSpots(const TrackController& section, std::vector<BotSpot>& out) {
     }
 }
 
-// The way the opponents are sent through the section: the way points of its track points, less
-// those at the spots (the spots are targets of their own).
-void AddPath(const Platform::SceneManager& scenes, const TrackController& section, std::vector<Vector3>& out) {
-    const Platform::Transform* root = section.GetTransform();
-    for (const Game::EnemyTrackPoint* trackPoint : scenes.FindObjectsOfType<Game::EnemyTrackPoint>()) {
-        if (!trackPoint->GetTransform()->IsChildOf(root)) continue;
-        for (const Platform::Ref<Game::WayPoint>& ref : trackPoint->points) {
-            const Game::WayPoint* point = ref.Get();
-            if (!point || !Shown(point->GetGameObject()) || point->GetGameObject()->GetComponentInParent<ParkArea>())
-                continue;
-            out.push_back(point->GetTransform()->GetPosition());
-        }
-    }
-}
-
 }  // namespace
 
-BotView LookAtScreen(const Platform::SceneManager& scenes) {
+struct ScreenReader::Found {
+    struct Section {
+        Platform::Ref<TrackController> section;
+        // The way the opponents are sent through the section: the way points of its track points,
+        // less those at the spots (the spots are targets of their own).
+        std::vector<Platform::Ref<Game::WayPoint>> path;
+    };
+    Platform::Ref<PlayerController> player;
+    Platform::Ref<Zo::InputSystem::DragInput> dial;
+    std::vector<Section> sections;  // in track order
+    std::vector<Platform::Ref<Game::CarController>> cars;
+};
+
+ScreenReader::ScreenReader() : found(std::make_unique<Found>()) {}
+ScreenReader::~ScreenReader() = default;
+ScreenReader::ScreenReader(ScreenReader&&) noexcept = default;
+ScreenReader& ScreenReader::operator=(ScreenReader&&) noexcept = default;
+
+void ScreenReader::Find(const Platform::SceneManager& scenes) {
+    Found f;
+    f.player = scenes.FindObjectOfType<PlayerController>();
+    f.dial = FindDial(scenes);
+    const std::vector<Game::EnemyTrackPoint*> trackPoints = scenes.FindObjectsOfType<Game::EnemyTrackPoint>();
+    for (TrackController* section : SectionsInOrder(scenes)) {
+        Found::Section entry;
+        entry.section = section;
+        for (const Game::EnemyTrackPoint* trackPoint : trackPoints) {
+            if (!trackPoint->GetTransform()->IsChildOf(section->GetTransform())) continue;
+            for (const Platform::Ref<Game::WayPoint>& point : trackPoint->points)
+                if (point && !point->GetGameObject()->GetComponentInParent<ParkArea>()) entry.path.push_back(point);
+        }
+        f.sections.push_back(std::move(entry));
+    }
+    for (Game::CarController* car : scenes.FindObjectsOfType<Game::CarController>(true)) f.cars.push_back(car);
+    *found = std::move(f);
+}
+
+bool ScreenReader::Valid() const { return found->player && found->dial; }
+
+BotView ScreenReader::Look() const {
     BotView view;
     view.screenSize = {static_cast<float>(Platform::Screen::Width()), static_cast<float>(Platform::Screen::Height())};
 
-    if (const Zo::InputSystem::DragInput* dial = FindDial(scenes)) {
+    if (const Zo::InputSystem::DragInput* dial = found->dial.Get()) {
         view.hasDial = true;
         view.dialAngle = dial->GetXInput();
         view.dialSensitivity = dial->sensitivity;
         view.dialWidth = dial->GetRectSize().x;
     }
 
-    const PlayerController* player = scenes.FindObjectOfType<PlayerController>();
+    const PlayerController* player = found->player.Get();
     const Game::CarController* car = player ? player->Car() : nullptr;
     const Game::ArcadeCarPhysics* physics = car ? car->CarPhysics() : nullptr;
     if (!player || !physics) return view;
@@ -116,27 +140,38 @@ BotView LookAtScreen(const Platform::SceneManager& scenes) {
     if (const Platform::Rigidbody* motor = physics->CarRb()) view.carVelocity = Flat(motor->GetVelocity());
     if (const Platform::Transform* pivot = physics->handlingPivot.Get()) view.carHeading = pivot->GetEulerAngles().y;
 
-    for (const Game::CarController* other : scenes.FindObjectsOfType<Game::CarController>()) {
-        const Game::ArcadeCarPhysics* p = other == car ? nullptr : other->CarPhysics();
+    for (const Platform::Ref<Game::CarController>& ref : found->cars) {
+        const Game::CarController* other = ref.Get();
+        const Game::ArcadeCarPhysics* p = !other || other == car ? nullptr : other->CarPhysics();
         if (!p || p->isPlayer || !p->canControl || !Shown(other->GetGameObject())) continue;
         const Platform::Rigidbody* motor = p->CarRb();
         view.others.push_back({other->GetTransform()->GetPosition(), motor ? Flat(motor->GetVelocity()) : Vector3::zero()});
     }
 
     // The section the car races in is the first, in track order, that still lists its owner.
-    const std::vector<const TrackController*> sections = SectionsInOrder(scenes);
     const Game::BaseController* owner = player;
-    for (const TrackController* section : sections) {
+    for (const Found::Section& entry : found->sections) {
+        const TrackController* section = entry.section.Get();
+        if (!section) continue;
         const bool racing = std::any_of(section->cars.begin(), section->cars.end(),
                                         [owner](const auto& c) { return c.Get() == owner; });
         if (!racing) continue;
         AddFreeSpots(*section, view.freeSpots);
-        AddPath(scenes, *section, view.path);
+        for (const Platform::Ref<Game::WayPoint>& ref : entry.path)
+            if (const Game::WayPoint* point = ref.Get(); point && Shown(point->GetGameObject()))
+                view.path.push_back(point->GetTransform()->GetPosition());
         return view;
     }
     // Sections authored without car lists: every free spot is a candidate.
-    for (const TrackController* section : sections) AddFreeSpots(*section, view.freeSpots);
+    for (const Found::Section& entry : found->sections)
+        if (const TrackController* section = entry.section.Get()) AddFreeSpots(*section, view.freeSpots);
     return view;
+}
+
+BotView LookAtScreen(const Platform::SceneManager& scenes) {
+    ScreenReader reader;
+    reader.Find(scenes);
+    return reader.Look();
 }
 
 void ApplyFinger(Platform::UISystem& ui, const std::vector<FingerAction>& actions) {
@@ -236,7 +271,8 @@ const BotSpot* PlayerBot::ChooseSpot(const BotView& view, float dt) {
         for (const BotSpot& spot : view.freeSpots)
             if (FlatDistance(spot.position, target) < 0.5f) current = &spot;
     rethinkLeft -= dt;
-    if (current && rethinkLeft > 0) return current;
+    // Close to the chosen spot there is no time for second thoughts.
+    if (current && (rethinkLeft > 0 || FlatDistance(view.carPosition, current->position) < 10.0f)) return current;
     rethinkLeft = 0.3f;
 
     const BotSpot* best = nullptr;
@@ -345,7 +381,8 @@ void PlayerBot::Drive(std::vector<FingerAction>& out, const BotView& view, float
                                       : view.carHeading;
     const bool closing = std::fabs(Platform::Mathf::DeltaAngle(motion, toSpot)) < 30.0f;
     const float stop = ExpectedStop(speed) * brakeFactor + speed * dt;
-    if (distance < 1.0f || (closing && distance <= stop)) {
+    // Any rest inside the spot parks: stopping a little short of the centre is quicker.
+    if (distance < 1.0f || (closing && distance - skill.stopShort <= stop)) {
         Release(out);
         state = State::Coasting;
         return;

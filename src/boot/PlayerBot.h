@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/devices/Random.h"
@@ -42,8 +43,28 @@ struct BotView {
     std::vector<Other> others;  // the opponents' cars still racing
 };
 
-// Reads the screen: the player's car, the free spots of its current section, the camera yaw and
-// the steering dial. Everything is read through const pointers; nothing is changed.
+// Reads the screen: the player's car, the free spots of its current section, the opponents, the
+// camera yaw and the steering dial. Everything is read through const pointers; nothing is changed.
+// Find() looks the level's objects up once (a walk of every scene); Look() then reads them each
+// frame through weak handles.
+class ScreenReader {
+public:
+    ScreenReader();
+    ~ScreenReader();
+    ScreenReader(ScreenReader&&) noexcept;
+    ScreenReader& operator=(ScreenReader&&) noexcept;
+
+    void Find(const Platform::SceneManager& scenes);
+    // False when the level's player or dial has gone (a new level): Find again.
+    bool Valid() const;
+    BotView Look() const;
+
+private:
+    struct Found;
+    std::unique_ptr<Found> found;
+};
+
+// Find and Look in one go.
 BotView LookAtScreen(const Platform::SceneManager& scenes);
 
 // What a finger does in one frame, in screen pixels.
@@ -59,12 +80,13 @@ void ApplyFinger(Platform::UISystem& ui, const std::vector<FingerAction>& action
 
 // How well the bot plays. Every imperfection is drawn from the bot's own seeded random source.
 struct BotSkill {
-    float reactionTime = 0.45f;        // mean seconds before a touch once the car is ready
-    float reactionSpread = 0.25f;      // the delay varies by up to this much either way
-    float aimError = 4.0f;             // degrees of heading error, redrawn every aimHold seconds
+    float reactionTime = 0.2f;         // mean seconds before a touch once the car is ready
+    float reactionSpread = 0.1f;       // the delay varies by up to this much either way
+    float aimError = 2.0f;             // degrees of heading error, redrawn every aimHold seconds
     float aimHold = 0.7f;
-    float brakeError = 0.25f;          // relative error of the stopping distance, one draw per approach
+    float brakeError = 0.1f;           // relative error of the stopping distance, one draw per approach
     float dragPixelsPerFrame = 40.0f;  // the most a finger slides sideways in one frame
+    float stopShort = 1.5f;            // aims to come to rest this far before the spot's centre
     float lapse = 0.0f;                // chance per approach of looking away for lapseTime
     float lapseTime = 0.8f;
 };

@@ -60,7 +60,7 @@ const LevelCase kLevels[] = {
     {"Level2", 1, {3, 2}, 4},
     {"Level3", 2, {4, 2}, 5},
     {"Level4", 3, {5, 3, 2}, 6},
-    {"Level5", 4, {6, 3, 1}, 7},
+    {"Level5", 4, {6, 3, 2}, 7},
 };
 
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }

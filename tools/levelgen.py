@@ -1,0 +1,264 @@
+#!/usr/bin/env python3
+"""Writes content/levels/Level1..5.json from the table below: the designer's table of the five levels.
+
+Usage: tools/levelgen.py [OUTPUT_DIR]   (default: content/levels next to this tool)
+"""
+import json, math, os, sys
+
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "levels")
+RAMP_HALF = 4.0 * math.cos(math.radians(15))   # half the ramp's ground length
+RAMP_RISE = 4.0 * math.sin(math.radians(15))   # the ramp's origin height with its low end on the ground
+SPOT_PITCH = 3.6
+FINAL_GATE_BACK = 22.0   # the last gate sits this far before the spots
+TARGET_PAST_GATE = 10.0  # a gate's targets sit this far past the next gate
+SECTION_GAP = 14.0       # from a section's spots to the next section's start
+
+LEVELS = [
+    dict(name="Level1", width=18, lane=3.0, player=2, accel=27.5, sections=[
+        dict(L=50, spots=3, targets=[[-4, 0, 4]], coins=[(0, 12), (0, 16), (0, 20), (0, 24)]),
+    ]),
+    dict(name="Level2", width=20, lane=3.0, player=2, accel=28.5, sections=[
+        dict(L=60, spots=3, targets=[[-4, 0, 4]], ramps=[(16, None)], checkpoints=["final"],
+             coins=[(-4, 8), (0, 8), (4, 8)]),
+        dict(L=56, spots=2, targets=[[-3, 0, 3]], forces=[dict(z=13, l=6, dir=[0, 0, 1], force=15)],
+             coins=[(-5, 22), (-5, 26), (5, 22), (5, 26)]),
+    ]),
+    dict(name="Level3", width=22, lane=3.0, player=3, accel=29.0, sections=[
+        dict(L=64, spots=4, targets=[[-5, 0, 5]], ramps=[(16, None)], water=[(None, None, 24.5, 31.5)],
+             checkpoints=["final"], coins=[(0, 36), (-5, 36), (5, 36)]),
+        dict(L=54, spots=2, targets=[[-2.5, 0, 2.5]], water=[(-11, -5.5, 14, 36), (5.5, 11, 14, 36)],
+             coins=[(0, 20), (0, 24), (0, 28)]),
+    ]),
+    dict(name="Level4", width=26, lane=3.0, player=3, accel=29.0, sections=[
+        dict(L=64, spots=5, targets=[[-6, 0, 6]], forces=[dict(z=11, l=6, dir=[0, 0, 1], force=12)],
+             hazards=[(x, z) for x in (-12, 12) for z in (22, 26, 30, 34)], checkpoints=["final"]),
+        dict(L=60, spots=3, targets=[[-5, 0, 5]], ramps=[(14, None)], water=[(None, None, 22.5, 29.5)],
+             checkpoints=["final"], coins=[(-5, 36), (0, 36), (5, 36)]),
+        dict(L=52, spots=2, targets=[[-3, 3]], hazards=[(x, z) for x in (-5, 5) for z in (26, 29)],
+             water=[(-13, -8.5, 10, 32), (8.5, 13, 10, 32)], coins=[(-4, 14), (4, 14)]),
+    ]),
+    dict(name="Level5", width=28, lane=2.8, player=4, accel=29.5, sections=[
+        dict(L=70, spots=6, targets=[[-7, 0, 7]], ramps=[(18, None)], water=[(None, None, 26.5, 33.5)],
+             hazards=[(x, z) for x in (-13.2, 13.2) for z in (42, 46, 50)], checkpoints=["final"]),
+        dict(L=60, spots=3, targets=[[-7, -3, 1]], water=[(10, 14, 12, 40)],
+             forces=[dict(z=22, l=16, dir=[1, 0, 0], force=3)], checkpoints=["final"],
+             coins=[(-3, 10), (-3, 14)]),
+        dict(L=50, spots=2, targets=[[-3, 3]], hazards=[(x, z) for x in (-5, 5) for z in (24, 27, 30)],
+             water=[(-14, -9, 10, 30), (9, 14, 10, 30)], coins=[(-4, 16), (4, 16)]),
+    ]),
+]
+
+
+def r(v):
+    v = round(v, 3)
+    return int(v) if v == int(v) else v
+
+
+def vec(*a):
+    return [r(x) for x in a]
+
+
+def ground_slabs(h, z0, z1, holes):
+    """Rectangles covering [-h, h] x [z0, z1] minus the holes."""
+    zs = sorted({z0, z1, *[c for hole in holes for c in (hole[2], hole[3]) if z0 < c < z1]})
+    slabs = []
+    for a, b in zip(zs, zs[1:]):
+        mid = (a + b) / 2
+        cut = sorted((x0, x1) for (x0, x1, hz0, hz1) in holes if hz0 <= mid <= hz1)
+        x = -h
+        for x0, x1 in cut + [(h, h)]:
+            if x0 > x:
+                slabs.append((x, x0, a, b))
+            x = max(x, x1)
+    return slabs
+
+
+def box_overrides(size, center=None, mesh=True, mesh_size=None):
+    f = {"size": vec(*size)}
+    if center is not None:
+        f["center"] = vec(*center)
+    o = [{"component": "Platform.BoxCollider", "fields": f}]
+    if mesh:
+        o.append({"component": "Platform.MeshRenderer", "fields": {"size": vec(*(mesh_size or size))}})
+    return o
+
+
+def wall(name, x, z, sx, sz, height=1.5):
+    size = vec(sx, height, sz)
+    return {"name": name, "position": vec(x, height / 2, z), "components": [
+        {"type": "Platform.BoxCollider", "fields": {"size": size}},
+        {"type": "Platform.MeshRenderer", "fields": {"size": size, "color": [0.85, 0.85, 0.9, 1]}}]}
+
+
+def build(level):
+    name, W = level["name"], level["width"]
+    h = W / 2
+    sections = level["sections"]
+    n_cars = 1 + 0
+    # Cars: as many as the first section's spots allow losing: opponents per level.
+    opponents = {"Level1": 3, "Level2": 4, "Level3": 5, "Level4": 6, "Level5": 7}[name]
+    n_cars = opponents + 1
+    starts = [0.0]
+    for s in sections[:-1]:
+        starts.append(starts[-1] + s["L"] + SECTION_GAP)
+    owners = ["Player"] + [f"Opponents/Opponent{i + 1}" for i in range(opponents)]
+    lanes = [(i - (n_cars - 1) / 2) * level["lane"] for i in range(n_cars)]
+    start_z = -3.0
+
+    section_objs = []
+    for si, s in enumerate(sections):
+        sec = f"Section{si + 1}"
+        base = f"Track/{sec}"
+        L = s["L"]
+        last = si == len(sections) - 1
+        final_gate = L - FINAL_GATE_BACK
+        spot_xs = [(j - (s["spots"] - 1) / 2) * SPOT_PITCH for j in range(s["spots"])]
+        holes = [(x0 if x0 is not None else -h, x1 if x1 is not None else h, z0, z1)
+                 for (x0, x1, z0, z1) in s.get("water", [])]
+        children = [{"name": "Start", "position": [0, 0.6, 0]}]
+
+        # Ground, its walls and the fence behind the spots.
+        g0 = -8.0 if si == 0 else -6.0
+        g1 = L + 8.0
+        ground = []
+        for k, (x0, x1, z0, z1) in enumerate(ground_slabs(h, g0, g1, holes)):
+            ground.append({"template": "templates/track/Ground", "name": f"Slab{k + 1}",
+                           "position": vec((x0 + x1) / 2, 0, (z0 + z1) / 2),
+                           "overrides": box_overrides((x1 - x0, 1, z1 - z0))})
+        ground.append(wall("WallLeft", -h - 0.5, (g0 + g1) / 2, 1, g1 - g0))
+        ground.append(wall("WallRight", h + 0.5, (g0 + g1) / 2, 1, g1 - g0))
+        ground.append(wall("Fence", 0, L + 6.0, W, 1))
+        if si == 0:
+            ground.append(wall("BackWall", 0, g0 - 0.5, W + 2, 1))
+        children.append({"name": "Ground", "children": ground})
+
+        # Opponent gates: each hands out targets past the next gate; the last one the spots.
+        gates = [0.0, final_gate]
+        points = []
+        for gi, gz in enumerate(gates):
+            tp = {"template": "templates/track/EnemyTrackPoint", "name": "Gate" + ("Final" if gi == len(gates) - 1 else str(gi + 1)),
+                  "position": vec(0, 0, gz), "overrides": box_overrides((W, 8, 2), center=(0, 4, 0), mesh=False)}
+            if gi < len(gates) - 1:
+                xs = s["targets"][gi]
+                tz = gates[gi + 1] + TARGET_PAST_GATE - gz
+                names = [f"WayPoint{k + 1}" for k in range(len(xs))]
+                for k, x in enumerate(xs):
+                    tp["overrides"].append({"path": names[k], "position": vec(x, 0, tz)})
+                for k in range(len(xs), 3):
+                    tp["overrides"].append({"path": f"WayPoint{k + 1}", "active": False})
+                if len(xs) != 3:
+                    tp["overrides"].append({"component": "Game.EnemyTrackPoint", "fields": {
+                        "points": [f"{base}/Gates/{tp['name']}/{n}" for n in names]}})
+            else:
+                tp["overrides"].append({"component": "Game.EnemyTrackPoint", "fields": {
+                    "points": [f"{base}/Spots/Spot{j + 1}/WayPoint" for j in range(s["spots"])]}})
+                for k in range(3):
+                    tp["overrides"].append({"path": f"WayPoint{k + 1}", "active": False})
+            points.append(tp)
+        children.append({"name": "Gates", "children": points})
+
+        cps = []
+        for ci, c in enumerate(s.get("checkpoints", [])):
+            cz = final_gate if c == "final" else c
+            cps.append({"template": "templates/track/CheckPoint", "name": f"CheckPoint{ci + 1}",
+                        "position": vec(0, 0, cz), "overrides": [
+                            {"component": "Platform.BoxCollider", "fields": {"center": [0, 4, 0], "size": vec(W, 8, 1)}},
+                            {"path": "Banner", "component": "Platform.MeshRenderer", "fields": {"size": vec(W, 0.4, 0.2)}}]})
+        if cps:
+            children.append({"name": "CheckPoints", "children": cps})
+
+        props = []
+        for k, (zlow, width) in enumerate(s.get("ramps", [])):
+            w = width or W
+            props.append({"template": "templates/track/Ramp", "name": f"Ramp{k + 1}",
+                          "position": vec(0, RAMP_RISE, zlow + RAMP_HALF),
+                          "overrides": box_overrides((w, 0.5, 8))})
+        for k, (x0, x1, z0, z1) in enumerate(holes):
+            props.append({"template": "templates/track/Water", "name": f"Water{k + 1}",
+                          "position": vec((x0 + x1) / 2, 0, (z0 + z1) / 2),
+                          "overrides": box_overrides((x1 - x0, 2, z1 - z0), mesh=False) + [
+                              {"path": "Surface", "component": "Platform.MeshRenderer",
+                               "fields": {"size": vec(x1 - x0, 0.05, z1 - z0)}}]})
+        for k, (x, z) in enumerate(s.get("hazards", [])):
+            props.append({"template": "templates/track/Hazard", "name": f"Hazard{k + 1}", "position": vec(x, 0, z)})
+        for k, f in enumerate(s.get("forces", [])):
+            label = "Booster" if f["dir"] == [0, 0, 1] else "Wind"
+            props.append({"template": "templates/track/ForceArea", "name": f"{label}{k + 1}",
+                          "position": vec(0, 0.02, f["z"]),
+                          "overrides": box_overrides((W, 2, f["l"]), mesh=False) + [
+                              {"component": "Platform.MeshRenderer", "fields": {"size": vec(W, 0.05, f["l"])}},
+                              {"component": "ForceArea", "fields": {"force": f["force"], "direction": f["dir"]}}]})
+        for k, (x, z) in enumerate(s.get("coins", [])):
+            props.append({"template": "templates/track/Collectible", "name": f"Coin{k + 1}", "position": vec(x, 0, z)})
+        if props:
+            children.append({"name": "Props", "children": props})
+
+        spots = []
+        for j, x in enumerate(spot_xs):
+            spot = {"template": "templates/track/ParkArea", "name": f"Spot{j + 1}", "position": vec(x, 0, 0)}
+            if not last:
+                spot["overrides"] = [{"component": "ParkArea", "fields": {"nextPoint": f"Track/Section{si + 2}/Start"}}]
+            spots.append(spot)
+        children.append({"name": "Spots", "position": vec(0, 0, L), "children": spots})
+
+        fields = {"parkAreas": [f"{base}/Spots/Spot{j + 1}" for j in range(s["spots"])], "cars": owners}
+        if not last:
+            fields["nextTrack"] = f"Track/Section{si + 2}"
+        section_objs.append({"name": sec, "position": vec(0, 0, starts[si]),
+                             "components": [{"type": "TrackController", "fields": fields}], "children": children})
+
+    total = starts[-1] + sections[-1]["L"] + 8
+    first = sections[0]
+    first_target_z = first["L"] - FINAL_GATE_BACK + TARGET_PAST_GATE
+    drivers = []
+    cars = ["Car1", "Car2", "Car3", "Car4", "Car5"]
+    drivers.append({"template": "templates/drivers/Player", "name": "Player",
+                    "position": vec(lanes[level["player"]], 0.5, start_z),
+                    "overrides": [{"path": f"Cars/{c}", "component": "Game.CarCheckPointController",
+                                   "fields": {"checkPoint": "Track/Section1/Start"}} for c in cars]})
+    opp = []
+    others = [x for i, x in enumerate(lanes) if i != level["player"]]
+    for i, x in enumerate(others):
+        opp.append({"template": "templates/drivers/Opponent", "name": f"Opponent{i + 1}",
+                    "position": vec(x, 0.5, start_z), "overrides": [
+                        {"component": "EnemyController", "fields": {
+                            "brakeDistance": 5.5, "respawnCheckTime": 3.0, "respawnDistance": 1.5,
+                            "targetPosition": vec(x, 0, first_target_z)}},
+                        {"path": "EnemyCar", "component": "Game.CarCheckPointController",
+                         "fields": {"checkPoint": "Track/Section1/Start"}},
+                        {"path": "EnemyCar", "component": "Game.ArcadeCarPhysics",
+                         "fields": {"acceleration": level["accel"]}}]})
+    drivers.append({"name": "Opponents", "children": opp})
+
+    root = {"name": name, "components": [
+        {"type": "Game.Level", "fields": {"runInitializer": True}},
+        {"type": "Game.LevelRoot"}],
+        "children": [
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 24, -18], "rotation": [40, 0, 0],
+             "components": [{"type": "Platform.Camera", "fields": {"fieldOfView": 60, "farClipPlane": 500}}]},
+            {"name": "Track", "components": [{"type": "Game.TrackMaster", "fields": {
+                "tracks": [f"Track/Section{i + 1}" for i in range(len(sections))]}}], "children": section_objs},
+            {"template": "templates/track/Water", "name": "FallCatcher", "position": vec(0, -40, total / 2),
+             "overrides": [{"component": "Platform.BoxCollider", "fields": {"size": vec(W + 60, 2, total + 60)}},
+                           {"component": "RespawnArea", "fields": {"splashParticle": False, "splashSound": False}},
+                           {"path": "Surface", "active": False}]},
+        ] + drivers}
+    return {"object": root}
+
+
+def dump(v, indent=0, lead=0, width=120):
+    """JSON with short values kept on one line; lead = characters already on the line."""
+    flat = json.dumps(v, separators=(", ", ": "))
+    if indent + lead + len(flat) <= width or not isinstance(v, (list, dict)) or not v:
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(v, list):
+        return "[\n" + ",\n".join(pad + dump(x, indent + 2) for x in v) + "\n" + " " * indent + "]"
+    return "{\n" + ",\n".join(pad + json.dumps(k) + ": " + dump(x, indent + 2, len(k) + 4)
+                              for k, x in v.items()) + "\n" + " " * indent + "}"
+
+
+for lv in LEVELS:
+    with open(f"{OUT}/{lv['name']}.json", "w") as f:
+        f.write(dump(build(lv)) + "\n")
+print("ok")
