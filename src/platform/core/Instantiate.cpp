@@ -35,6 +35,7 @@ public:
     static GameObject* Attach(GameObject* parent, std::unique_ptr<GameObject> child) {
         GameObject* raw = child.get();
         raw->parent = parent;
+        raw->transform->Touch();  // world values below change with the parent
         raw->SetSceneRecursive(parent->scene);
         parent->children.push_back(std::move(child));
         raw->RefreshActive();
@@ -43,6 +44,7 @@ public:
     static GameObject* AttachRoot(Scene& scene, std::unique_ptr<GameObject> root, bool activate) {
         GameObject* raw = root.get();
         raw->parent = nullptr;
+        raw->transform->Touch();  // world values below change with the parent
         raw->SetSceneRecursive(&scene);
         scene.roots.push_back(std::move(root));
         if (activate) raw->RefreshActive();

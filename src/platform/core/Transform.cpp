@@ -20,24 +20,43 @@ Transform* Transform::GetParent() const {
     return p ? p->transform : nullptr;
 }
 
+uint64_t Transform::changeCounter = 0;
+
+bool Transform::ChangedSince(uint64_t at) const {
+    if (at == 0) return true;
+    for (const Transform* t = this; t; t = t->GetParent())
+        if (t->stamp > at) return true;
+    return false;
+}
+
 Vector3 Transform::GetPosition() const {
     const Transform* p = GetParent();
-    return p ? p->TransformPoint(localPosition) : localPosition;
+    if (!p) return localPosition;
+    if (ChangedSince(positionAt)) {
+        positionMemo = p->TransformPoint(localPosition);
+        positionAt = changeCounter;
+    }
+    return positionMemo;
 }
 
 void Transform::SetPosition(const Vector3& pos) {
     const Transform* p = GetParent();
-    localPosition = p ? p->InverseTransformPoint(pos) : pos;
+    SetLocalPosition(p ? p->InverseTransformPoint(pos) : pos);
 }
 
 Quaternion Transform::GetRotation() const {
     const Transform* p = GetParent();
-    return p ? p->GetRotation() * localRotation : localRotation;
+    if (!p) return localRotation;
+    if (ChangedSince(rotationAt)) {
+        rotationMemo = p->GetRotation() * localRotation;
+        rotationAt = changeCounter;
+    }
+    return rotationMemo;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
     const Transform* p = GetParent();
-    localRotation = p ? Quaternion::Inverse(p->GetRotation()) * q : q;
+    SetLocalRotation(p ? Quaternion::Inverse(p->GetRotation()) * q : q);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -47,7 +66,12 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 
 Vector3 Transform::GetLossyScale() const {
     const Transform* p = GetParent();
-    return p ? Vector3::Scale(p->GetLossyScale(), localScale) : localScale;
+    if (!p) return localScale;
+    if (ChangedSince(scaleAt)) {
+        scaleMemo = Vector3::Scale(p->GetLossyScale(), localScale);
+        scaleAt = changeCounter;
+    }
+    return scaleMemo;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
@@ -173,6 +197,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     GameObject* np = newParent ? newParent->GetGameObject() : nullptr;
     go->parent = np;
+    Touch();  // world values below here change with the parent
     if (np) {
         if (np->scene != go->scene) go->SetSceneRecursive(np->scene);
         np->children.push_back(std::move(owned));
@@ -184,7 +209,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vector3 parentScale = newParent ? newParent->GetLossyScale() : Vector3::one();
-        localScale = SafeDiv(worldScale, parentScale);
+        SetLocalScale(SafeDiv(worldScale, parentScale));
     }
     NotifyParentChanged(go);
     go->RefreshActive();

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
@@ -10,13 +12,22 @@ namespace Platform {
 class Transform final : public Component {
 public:
     Vector3 GetLocalPosition() const { return localPosition; }
-    void SetLocalPosition(const Vector3& p) { localPosition = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition = p;
+        Touch();
+    }
     Quaternion GetLocalRotation() const { return localRotation; }
-    void SetLocalRotation(const Quaternion& q) { localRotation = q; }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation = q;
+        Touch();
+    }
     Vector3 GetLocalScale() const { return localScale; }
-    void SetLocalScale(const Vector3& s) { localScale = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale = s;
+        Touch();
+    }
     Vector3 GetLocalEulerAngles() const { return localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& e) { localRotation = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
     Vector3 GetPosition() const;
     void SetPosition(const Vector3& p);
@@ -52,7 +63,23 @@ public:
     bool IsChildOf(const Transform* other) const;
     Transform* GetRoot() const;
 
+    // Change stamps: every local change or new parent takes the next value of one counter.
+    // ChangedSince(Stamp()) stays false while neither this transform nor any above it changes.
+    static uint64_t Stamp() { return changeCounter; }
+    bool ChangedSince(uint64_t stamp) const;
+
 private:
+    friend class Instantiator;
+    void Touch() { stamp = ++changeCounter; }
+
+    static uint64_t changeCounter;
+    uint64_t stamp = 0;
+    // World values are remembered while the chain is unchanged (queried far more than changed).
+    mutable uint64_t positionAt = 0, rotationAt = 0, scaleAt = 0;
+    mutable Vector3 positionMemo;
+    mutable Quaternion rotationMemo;
+    mutable Vector3 scaleMemo;
+
     Vector3 localPosition = Vector3::zero();
     Quaternion localRotation = Quaternion::Identity();
     Vector3 localScale = Vector3::one();

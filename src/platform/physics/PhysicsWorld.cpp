@@ -101,6 +101,8 @@ struct ColliderRec : Unit {
     bool inWorld = false;
     Vector3 lastPos;
     Quaternion lastRot;
+    uint64_t poseAt = 0;  // Transform stamp when lastPos / lastRot were taken
+    Vector3 poseCenter;
     bool shapeDirty = true, unitDirty = true, readd = false, warned = false;
 };
 
@@ -136,6 +138,7 @@ struct JointRec {
     BodyRec* b = nullptr;
     uint32_t versionA = 0, versionB = 0;
     ObjectId connected;
+    ObjectId ownBody;  // the Rigidbody found on the joint's object, kept to spare a search per step
     bool anchored = false;
     btTransform rel = btTransform::getIdentity();  // this body's pose in the connected body's frame
     bool warned = false;
@@ -811,6 +814,7 @@ struct PhysicsWorld::Impl {
         o->setRestitution(0);
         o->setActivationState(r.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         UnitWorldPose(r, r.lastPos, r.lastRot);
+        r.poseAt = 0;
         o->setWorldTransform(Pose(r.lastPos, r.lastRot));
         world->addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         r.object = std::move(o);
@@ -879,6 +883,11 @@ struct PhysicsWorld::Impl {
         for (auto& rp : colliders) {
             ColliderRec& r = *rp;
             if (!r.inWorld || (attachedOnly && !r.owner)) continue;
+            // Most colliders stand still: an unchanged chain and centre give the pose already set.
+            Vector3 center = CenterOf(*r.collider);
+            if (!r.collider->GetTransform()->ChangedSince(r.poseAt) && center == r.poseCenter) continue;
+            r.poseAt = Transform::Stamp();
+            r.poseCenter = center;
             Vector3 p;
             Quaternion q;
             UnitWorldPose(r, p, q);
@@ -895,7 +904,12 @@ struct PhysicsWorld::Impl {
         for (auto& jp : joints) {
             JointRec& j = *jp;
             FixedJoint* fj = j.joint;
-            Rigidbody* own = fj->GetGameObject()->GetComponent<Rigidbody>();
+            // Components only append, so the first Rigidbody stays first while it lives.
+            auto* own = static_cast<Rigidbody*>(Resolve(j.ownBody));
+            if (!own || own->IsDestroying() || own->GetGameObject() != fj->GetGameObject()) {
+                own = fj->GetGameObject()->GetComponent<Rigidbody>();
+                j.ownBody = own ? own->Id() : ObjectId{};
+            }
             BodyRec* a = own && own->rec && own->rec->inWorld ? own->rec : nullptr;
             Rigidbody* other = fj->connectedBody.Get();
             ObjectId cid = other ? other->Id() : ObjectId{};

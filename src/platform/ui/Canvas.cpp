@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -9,6 +10,22 @@
 #include "platform/render/Screen.h"
 
 namespace Platform {
+
+namespace {
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> all;
+    return all;
+}
+}  // namespace
+
+Canvas::Canvas() { Registry().push_back(this); }
+
+Canvas::~Canvas() {
+    auto& all = Registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+const std::vector<Canvas*>& Canvas::AllCanvases() { return Registry(); }
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
     t.Field("scaleMode", &Canvas::scaleMode)

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/math/Vector2.h"
 
@@ -18,6 +20,12 @@ public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
     static void Reflect(TypeBuilder<Canvas>& t);
+
+    Canvas();
+    ~Canvas() override;
+    // Every Canvas that exists (live, dormant or about to go), in creation order: the UI system
+    // picks its canvases from here rather than walking every object each frame.
+    static const std::vector<Canvas*>& AllCanvases();
 
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1080.0f, 1920.0f};

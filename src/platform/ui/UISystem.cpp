@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
@@ -75,6 +76,53 @@ void CollectHits(const GameObject* go, bool isRoot, bool blocked, Vector2 point,
         }
     }
     for (size_t i = 0; i < go->ChildCount(); ++i) CollectHits(go->GetChild(i), false, blocked, point, out);
+}
+
+// Where a canvas sits in the hierarchy, as a sort key: scene index, then (index + 1) per level
+// from the root down, then 0 and the component index, so an object sorts before its children.
+// Empty when FindObjectsOfType<Canvas> would not see it (inactive, dormant, destroyed, unloaded).
+std::vector<size_t> HierarchyKey(const Canvas* c, const SceneManager& sm) {
+    std::vector<size_t> key;
+    const GameObject* go = c->GetGameObject();
+    if (c->IsDestroying() || !go || !go->IsActiveInHierarchy()) return {};
+    const auto& components = go->Components();
+    size_t slot = 0;
+    while (slot < components.size() && components[slot].get() != c) ++slot;
+    key.push_back(slot);
+    key.push_back(0);
+    for (; go->GetParent(); go = go->GetParent()) {
+        const GameObject* parent = go->GetParent();
+        if (!parent->IsActiveInHierarchy()) return {};
+        size_t i = 0;
+        while (i < parent->ChildCount() && parent->GetChild(i) != go) ++i;
+        key.push_back(i + 1);
+    }
+    const Scene* scene = go->GetScene();
+    size_t sceneIndex = 0;
+    while (sceneIndex < sm.SceneCount() && sm.GetSceneAt(sceneIndex) != scene) ++sceneIndex;
+    if (sceneIndex == sm.SceneCount()) return {};
+    size_t root = 0;
+    while (root < scene->RootCount() && scene->GetRoot(root) != go) ++root;
+    if (root == scene->RootCount()) return {};
+    key.push_back(root + 1);
+    key.push_back(sceneIndex);
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+// The canvases FindObjectsOfType<Canvas> would give, in the same order, from the few canvases
+// that exist instead of a dynamic_cast on every component of every object twice a frame.
+std::vector<Canvas*> SceneCanvases() {
+    std::vector<Canvas*> out;
+    if (!Engine::HasCurrent()) return out;
+    const SceneManager& sm = Engine::Current().Scenes();
+    std::vector<std::pair<std::vector<size_t>, Canvas*>> keyed;
+    for (Canvas* c : Canvas::AllCanvases())
+        if (auto key = HierarchyKey(c, sm); !key.empty()) keyed.emplace_back(std::move(key), c);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.reserve(keyed.size());
+    for (auto& k : keyed) out.push_back(k.second);
+    return out;
 }
 
 }  // namespace
@@ -239,8 +287,7 @@ void UISystem::Release(int id, Vector2 position, bool cancelled) {
 
 std::vector<Canvas*> UISystem::GetRootCanvases() const {
     std::vector<Canvas*> canvases;
-    if (!Engine::HasCurrent()) return canvases;
-    for (Canvas* c : Engine::Current().Scenes().FindObjectsOfType<Canvas>())
+    for (Canvas* c : SceneCanvases())
         if (c->IsEnabled() && c->IsRootCanvas()) canvases.push_back(c);
     // Equal orders keep scene order: the later one draws on top.
     std::stable_sort(canvases.begin(), canvases.end(),
@@ -267,8 +314,7 @@ Graphic* UISystem::Raycast(Vector2 screenPosition) const {
 }
 
 void UISystem::UpdateLayout() {
-    if (!Engine::HasCurrent()) return;
-    for (Canvas* c : Engine::Current().Scenes().FindObjectsOfType<Canvas>()) {
+    for (Canvas* c : SceneCanvases()) {
         if (!c->IsRootCanvas()) continue;
         GameObject* go = c->GetGameObject();
         RectTransform* rt = c->GetRectTransform();

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Instantiate.h"
+#include "platform/core/Transform.h"
+
+using namespace Platform;
+
+namespace {
+
+// World values are remembered between reads; after any change above an object they must be what
+// a hierarchy built afresh with the same local values gives.
+class TransformWorldTest : public ::testing::Test {
+protected:
+    Engine engine;
+    GameObject* root = nullptr;
+    GameObject* mid = nullptr;
+    GameObject* leaf = nullptr;
+    GameObject* other = nullptr;
+
+    // A fresh root / mid / leaf chain and a separate object.
+    void Build() {
+        root = GameObject::Create("Root");
+        mid = GameObject::Create("Mid");
+        leaf = GameObject::Create("Leaf");
+        other = GameObject::Create("Other");
+        mid->GetTransform()->SetParent(root->GetTransform(), false);
+        leaf->GetTransform()->SetParent(mid->GetTransform(), false);
+        root->GetTransform()->SetLocalPosition({1, 2, 3});
+        root->GetTransform()->SetLocalRotation(Quaternion::Euler(10, 20, 30));
+        mid->GetTransform()->SetLocalPosition({0, 1, 0});
+        mid->GetTransform()->SetLocalScale({2, 2, 2});
+        leaf->GetTransform()->SetLocalPosition({0.5f, 0, 4});
+        leaf->GetTransform()->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+        other->GetTransform()->SetLocalPosition({-7, 0, 1});
+        other->GetTransform()->SetLocalRotation(Quaternion::Euler(45, 0, 0));
+    }
+    void SetUp() override { Build(); }
+
+    // A copy of `t`'s chain of ancestors, made of transforms that were never read.
+    static Transform* FreshCopy(const Transform* t) {
+        std::vector<const Transform*> chain;
+        for (; t; t = t->GetParent()) chain.insert(chain.begin(), t);
+        Transform* parent = nullptr;
+        for (const Transform* src : chain) {
+            Transform* copy = GameObject::Create("Copy")->GetTransform();
+            copy->SetParent(parent, false);
+            copy->SetLocalPosition(src->GetLocalPosition());
+            copy->SetLocalRotation(src->GetLocalRotation());
+            copy->SetLocalScale(src->GetLocalScale());
+            parent = copy;
+        }
+        return parent;
+    }
+
+    static void ExpectSameWorld(const Transform* t, const std::string& label) {
+        const Transform* fresh = FreshCopy(t);
+        EXPECT_EQ(t->GetPosition(), fresh->GetPosition()) << label;
+        EXPECT_EQ(t->GetRotation(), fresh->GetRotation()) << label;
+        EXPECT_EQ(t->GetLossyScale(), fresh->GetLossyScale()) << label;
+    }
+};
+
+TEST_F(TransformWorldTest, ReadsFollowEveryChangeAbove) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"root moved", [&] { root->GetTransform()->SetLocalPosition({4, 5, 6}); }},
+        {"root rotated", [&] { root->GetTransform()->SetLocalRotation(Quaternion::Euler(0, 0, 80)); }},
+        {"middle scaled", [&] { mid->GetTransform()->SetLocalScale({1, 3, 0.5f}); }},
+        {"middle placed in world", [&] { mid->GetTransform()->SetPositionAndRotation({9, 9, 9}, Quaternion::Euler(5, 6, 7)); }},
+        {"leaf itself moved", [&] { leaf->GetTransform()->SetLocalEulerAngles({30, 0, 0}); }},
+        {"middle given another parent", [&] { mid->GetTransform()->SetParent(other->GetTransform(), false); }},
+        {"middle made a root", [&] { mid->GetTransform()->SetParent(nullptr, false); }},
+        {"leaf given another parent keeping its place", [&] { leaf->GetTransform()->SetParent(other->GetTransform(), true); }},
+    };
+    for (const Case& c : cases) {
+        Build();
+        ExpectSameWorld(leaf->GetTransform(), std::string(c.name) + " (before)");
+        c.change();
+        ExpectSameWorld(leaf->GetTransform(), c.name);
+    }
+}
+
+TEST_F(TransformWorldTest, DetachedTreeReadBeforeAttachingFollowsItsNewParent) {
+    auto top = Hierarchy::NewDetached("Top");
+    GameObject* topRaw = top.get();
+    auto below = Hierarchy::NewDetached("Below");
+    below->GetTransform()->SetLocalPosition({0, 0, 2});
+    GameObject* belowRaw = Hierarchy::AddChild(topRaw, std::move(below));
+    topRaw->GetTransform()->SetLocalPosition({3, 0, 0});
+    EXPECT_EQ(belowRaw->GetTransform()->GetPosition(), (Vector3{3, 0, 2}));
+    Hierarchy::AddChild(leaf, std::move(top));
+    ExpectSameWorld(belowRaw->GetTransform(), "attached under the leaf");
+    EXPECT_NE(belowRaw->GetTransform()->GetPosition(), (Vector3{3, 0, 2}));
+}
+
+}  // namespace
