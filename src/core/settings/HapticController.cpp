@@ -28,6 +28,7 @@ void HapticController::Vibrate(HapticKind kind) {
 Platform::Routine HapticController::VibrateRoutine(HapticKind kind) {
     if (!vibrate) co_return;  // dropped, not queued
     if (Platform::IHapticsDevice* device = Device()) {
+        // Authored values outside the table read as no pulse.
         auto pulse = Platform::HapticPulseFromInt(static_cast<int>(kind));
         // Rumble is allowed on devices with haptics; the rest fall back to plain vibration.
         if (device->IsSupported()) device->Pulse(pulse, true);

@@ -1,26 +1,15 @@
 #pragma once
 #include "core/managers/SceneSingleton.h"
 #include "platform/core/Routine.h"
+#include "platform/devices/HapticsDevice.h"
 
 namespace Platform {
-class IHapticsDevice;
 template <class T>
 class TypeBuilder;
 }  // namespace Platform
 
-// The kind of a haptic pulse, as authored fields store it.
-enum class HapticKind {
-    Selection = 0,
-    Success = 1,
-    Warning = 2,
-    Failure = 3,
-    LightImpact = 4,
-    MediumImpact = 5,
-    HeavyImpact = 6,
-    RigidImpact = 7,
-    SoftImpact = 8,
-    None = 9
-};
+// The kind of a haptic pulse, as authored fields store it: the device's own pulse kinds.
+using HapticKind = Platform::HapticPulse;
 
 namespace Zo::Utility {
 
