@@ -1,5 +1,7 @@
 #include "boot/GameHost.h"
 
+#include <cmath>
+
 #include "boot/GameTypes.h"
 #include "core/assets/SDKManager.h"
 #include "core/settings/HapticController.h"
@@ -26,7 +28,10 @@ GameHost::GameHost(GameOptions o) : options(std::move(o)) {
     // Analytics time is the game's own real-time clock, so batch runs report the same figures.
     Platform::Engine* e = engine.get();
     analytics = std::make_unique<Platform::JsonlAnalyticsSink>(
-        options.dataDir, [e] { return static_cast<double>(e->GetClock().unscaledTime); });
+        options.dataDir, [e] {
+            // Whole milliseconds: the clock is a float sum, and its last digits are noise.
+            return std::round(static_cast<double>(e->GetClock().unscaledTime) * 1000.0) / 1000.0;
+        });
     haptics = std::make_unique<Platform::NullHapticsDevice>();
     Zo::Managers::SDKManager::SetSink(analytics.get());
     Zo::Utility::HapticController::SetDevice(haptics.get());
