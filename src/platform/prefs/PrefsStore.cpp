@@ -63,7 +63,11 @@ std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_hand
 // Reads one entry of "values"; returns why it was skipped, empty when it was read.
 std::string ReadEntry(const std::string& key, const Json& entry, ParsedFile& out) {
     if (!entry.is_object() || entry.size() != 1) return "not an object with one kind";
-    const auto& [kind, value] = *entry.items().begin();
+    // The element must outlive this line: items() makes a temporary proxy, and a binding to its
+    // dereferenced iterator dangles once the statement ends.
+    const auto first = entry.begin();
+    const std::string& kind = first.key();
+    const Json& value = first.value();
     if (kind == IntKind) {
         if (auto v = IntFromJson(value)) {
             out.values[key] = *v;
