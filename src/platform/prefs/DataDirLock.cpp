@@ -2,12 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+
+#include "platform/prefs/DurableFile.h"
 
 namespace Platform {
 namespace {
@@ -49,26 +50,16 @@ DataDirLock& DataDirLock::operator=(DataDirLock&& other) noexcept {
 std::string DataDirLock::Acquire(const std::string& dir) {
     Release();
     const std::string path = dir + "/" + std::string(FileName);
-    // O_NONBLOCK: a FIFO put there must not hold the game at its start.
-    const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    if (file < 0) return ErrnoText("cannot open the lock file", path);
-    struct stat st {};
-    if (::fstat(file, &st) != 0) {
-        std::string error = ErrnoText("cannot inspect the lock file", path);
-        ::close(file);
-        return error;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(file);
-        return "the lock file " + path + " is not a regular file";
-    }
+    std::string error;
+    const int file = DurableFile::OpenRegular(path, O_RDWR | O_CREAT | O_NOFOLLOW, error);
+    if (file < 0) return "cannot use the lock file: " + error;
     int rc;
     do {
         rc = ::flock(file, LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
-        std::string error = errno == EWOULDBLOCK ? dir + " is in use by another game" + HolderText(file)
-                                                 : ErrnoText("cannot lock", path);
+        error = errno == EWOULDBLOCK ? dir + " is in use by another game" + HolderText(file)
+                                     : ErrnoText("cannot lock", path);
         ::close(file);
         return error;
     }

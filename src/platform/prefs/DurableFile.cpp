@@ -150,31 +150,42 @@ std::string MoveAside(const std::string& path, std::string& movedTo) {
     return "cannot find a free name to move aside " + path;
 }
 
-std::string ReadAll(const std::string& path, std::string& contents, bool& missing, std::size_t maxBytes) {
-    missing = false;
-    contents.clear();
-    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+int OpenRegular(const std::string& path, int flags, std::string& error, std::size_t* size) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) {
-        missing = errno == ENOENT;
-        return ErrnoText("cannot open", path);
+        error = ErrnoText("cannot open", path);
+        return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        std::string error = ErrnoText("cannot inspect", path);
-        ::close(fd);
+        error = ErrnoText("cannot inspect", path);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+    } else {
+        if (size) *size = static_cast<std::size_t>(st.st_size);
+        return fd;
+    }
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+}
+
+std::string ReadAll(const std::string& path, std::string& contents, bool& missing, std::size_t maxBytes) {
+    missing = false;
+    contents.clear();
+    std::string error;
+    std::size_t size = 0;
+    const int fd = OpenRegular(path, O_RDONLY, error, &size);
+    if (fd < 0) {
+        missing = errno == ENOENT;
         return error;
     }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return path + " is not a regular file";
-    }
     const std::string tooBig = path + " is larger than " + std::to_string(maxBytes) + " bytes";
-    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    if (size > maxBytes) {
         ::close(fd);
         return tooBig;
     }
-    contents.reserve(static_cast<size_t>(st.st_size));
+    contents.reserve(size);
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

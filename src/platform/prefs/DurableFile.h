@@ -20,6 +20,12 @@ std::string Replace(const std::string& path, std::string_view contents, const st
 // replacing anything. Returns an error message, empty on success; `movedTo` gets the new name.
 std::string MoveAside(const std::string& path, std::string& movedTo);
 
+// Opens `path` with `flags` without waiting (a FIFO or a device must never hold the game) and
+// keeps it only if it is a regular file; a file made by O_CREAT gets mode 0644. Returns the
+// descriptor, or -1 with `error` set and errno ENOENT when nothing is at `path`. `size` gets the
+// file's size.
+int OpenRegular(const std::string& path, int flags, std::string& error, std::size_t* size = nullptr);
+
 // Far above anything the game writes; a bigger file is not one of ours.
 inline constexpr std::size_t MaxReadBytes = std::size_t{16} << 20;
 
