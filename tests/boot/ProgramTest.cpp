@@ -108,7 +108,7 @@ TEST(Program, ASecondGameOnTheSameDataDirectorySaysSoAndLeavesItAlone) {
     }
 }
 
-// Every write or sync of the stored progress fails with `failWrite` / `failSync`.
+// Every write or sync of the stored progress fails with `writeError` / `syncError` when set.
 int writeError = 0;
 int syncError = 0;
 ssize_t FailingWrite(int fd, const void* data, size_t size) {
@@ -122,17 +122,20 @@ int FailingSync(int fd) {
     return -1;
 }
 
-TEST(Program, ABatchRunWhoseProgressCannotBeSavedSaysSoAndFails) {
+TEST(Program, ARunWhoseProgressCannotBeSavedSaysSoAndFails) {
     struct Case {
         const char* name;
+        bool batch;
         int write;
         int sync;
         const char* error;  // nullptr: saved
     };
     const std::vector<Case> cases = {
-        {"a disk that takes the writes", 0, 0, nullptr},
-        {"a full disk", ENOSPC, 0, "No space left on device"},
-        {"a disk that fails at sync", 0, EIO, "Input/output error"},
+        {"a batch run on a disk that takes the writes", true, 0, 0, nullptr},
+        {"a batch run on a full disk", true, ENOSPC, 0, "No space left on device"},
+        {"a batch run on a disk that fails at sync", true, 0, EIO, "Input/output error"},
+        {"the game on a disk that takes the writes", false, 0, 0, nullptr},
+        {"the game on a full disk", false, ENOSPC, 0, "No space left on device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,11 +145,14 @@ TEST(Program, ABatchRunWhoseProgressCannotBeSavedSaysSoAndFails) {
             writeError = c.write;
             syncError = c.sync;
             Platform::DurableFile::SetSystemCalls({&FailingWrite, &FailingSync});
+            if (!c.batch) return RunLastSpot({"--headless", "--frames", "120", "--data-dir", data.Path()});
             return RunLastSpot({"--headless", "--autoplay", "--levels", "2", "--data-dir", data.Path(), "--report", report});
         });
         ASSERT_TRUE(child.Wait(120));
         // The report is written either way: it tells what was played.
-        EXPECT_EQ(nlohmann::json::parse(ReadFile(report))["levels"].size(), 2u);
+        if (c.batch) {
+            EXPECT_EQ(nlohmann::json::parse(ReadFile(report))["levels"].size(), 2u);
+        }
         if (c.error == nullptr) {
             EXPECT_EQ(child.ExitCode(), 0) << child.Output();
             EXPECT_TRUE(Platform::PrefsStore(data.Path()).HasKey("LevelList"));
