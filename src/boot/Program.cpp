@@ -47,7 +47,7 @@ int RunBatch(const CommandLine& line, const std::string& dataDir) {
     if (!run.Error().empty()) return Fail(run.Error());
     const AutoplayReport& report = run.Report();
     int rc = 0;
-    // The run's levels count for nothing if the progress they made is not on disk.
+    // A run whose progress is not on disk must not pass for a good one; its report still tells what was played.
     if (const std::string error = run.Host().SaveProgress(); !error.empty()) rc = Fail(error);
 
     const std::string json = report.ToJson();

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -54,7 +53,7 @@ int SyncRetrying(int fd) {
 // name of our own, and opening a FIFO or a device left there would wait or write elsewhere.
 std::string WriteSynced(const std::string& path, std::string_view contents) {
     ::unlink(path.c_str());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return ErrnoText("cannot create", path);
     std::string error = WriteAll(fd, contents, path);
     if (error.empty() && SyncRetrying(fd) != 0) error = ErrnoText("cannot sync", path);
@@ -192,7 +191,7 @@ std::string ReadAll(const std::string& path, std::string& contents, bool& missin
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            std::string error = ErrnoText("cannot read", path);
+            error = ErrnoText("cannot read", path);
             ::close(fd);
             contents.clear();
             return error;
