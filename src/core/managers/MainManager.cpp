@@ -1,15 +1,15 @@
 #include "core/managers/MainManager.h"
 
-#include "audio/AudioManager.h"
 #include "core/assets/AssetManager.h"
 #include "core/assets/RemoteConfigManager.h"
 #include "core/assets/SDKManager.h"
 #include "core/events/EventManager.h"
 #include "core/game/GameManager.h"
 #include "core/managers/EditorGameSettings.h"
+#include "core/managers/IAudioManager.h"
+#include "core/managers/IInputManager.h"
 #include "core/pool/PoolingManager.h"
 #include "core/settings/SettingsManager.h"
-#include "input/InputManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -34,8 +34,8 @@ MainManager::MainManager() : remoteConfigManager(std::make_unique<RemoteConfigMa
 MainManager::~MainManager() = default;
 
 Game::GameManager* MainManager::GetGameManager() const { return gameManager.Get(); }
-AudioManager* MainManager::GetAudioManager() const { return audioManager.Get(); }
-InputManager* MainManager::GetInputManager() const { return inputManager.Get(); }
+IAudioManager* MainManager::GetAudioManager() const { return audioManager.Get(); }
+IInputManager* MainManager::GetInputManager() const { return inputManager.Get(); }
 PoolingManager* MainManager::GetPoolingManager() const { return poolingManager.Get(); }
 SDKManager* MainManager::GetSdkManager() const { return sdkManager.Get(); }
 

@@ -25,8 +25,8 @@ class PoolingManager;
 class AssetManager;
 class SDKManager;
 class RemoteConfigManager;
-class AudioManager;
-class InputManager;
+class IAudioManager;
+class IInputManager;
 
 // The root of all managers, in "ManagerScene". When it wakes it fixes the frame rate and runs the
 // start-up sequence; everything else reaches the managers through MainManager::Instance().
@@ -44,8 +44,8 @@ public:
 
     EditorGameSettings* GetEditorGameSettings() const { return editorGameSettings.Get(); }
     Game::GameManager* GetGameManager() const;
-    AudioManager* GetAudioManager() const;
-    InputManager* GetInputManager() const;
+    IAudioManager* GetAudioManager() const;
+    IInputManager* GetInputManager() const;
     EventManager* GetEventManager() const { return eventManager.get(); }
     SettingsManager* GetSettingsManager() const { return settingsManager.Get(); }
     PoolingManager* GetPoolingManager() const;
@@ -62,8 +62,8 @@ public:
     // Authored references (content fills them).
     Platform::AssetRef<EditorGameSettings> editorGameSettings;
     Platform::Ref<Game::GameManager> gameManager;
-    Platform::Ref<AudioManager> audioManager;
-    Platform::Ref<InputManager> inputManager;
+    Platform::Ref<IAudioManager> audioManager;
+    Platform::Ref<IInputManager> inputManager;
     Platform::AssetRef<AssetManager> assetManager;
     Platform::Ref<SDKManager> sdkManager;
     Platform::AssetRef<SettingsManager> settingsManager;
