@@ -16,6 +16,13 @@
 
 namespace {
 
+// The engine layer knows no application: it gets our names and the environment from here.
+const Platform::AppNames LastSpotNames{"lastspot", "LASTSPOT_DATA_DIR"};
+std::optional<std::string> ProcessEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
 const char* kUsage =
     "Usage: lastspot [options]\n"
     "  --headless        run without a window or sound device\n"
@@ -156,7 +163,7 @@ int main(int argc, char** argv) {
     Args args;
     if (int rc = Parse(argc, argv, args); rc != 0) return rc < 0 ? 0 : rc;
 
-    auto dir = Platform::ResolveDataDir(args.dataDir);
+    auto dir = Platform::ResolveDataDir(args.dataDir, LastSpotNames, ProcessEnv);
     if (!dir.Ok()) {
         std::fprintf(stderr, "lastspot: no data directory: %s\n", dir.error.c_str());
         return 1;

@@ -162,7 +162,8 @@ void CarParkController::LeaveCopy() {
     Platform::Transform* frame = physics->car.Get();
     if (frame) frame->GetGameObject()->SetActive(false);
 
-    auto* pools = Zo::Managers::MainManager::Instance()->GetPoolingManager();
+    auto* main = Zo::Managers::MainManager::Instance();
+    auto* pools = main ? main->GetPoolingManager() : nullptr;
     Platform::GameObject* copy = pools ? pools->GetObjectById(parkedCarId, false) : nullptr;
     if (!copy) return;
     if (auto* parked = copy->GetComponent<Game::ParkedCar>()) {

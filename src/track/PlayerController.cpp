@@ -29,7 +29,8 @@ void PlayerController::Reflect(Platform::TypeBuilder<PlayerController>& t) {
 void PlayerController::Initialize() {
     if (Platform::Camera* main = Platform::Camera::Main()) cameraAngle = main->GetTransform()->GetEulerAngles().y;
 
-    Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Instance()->GetEventManager();
+    auto* manager = Zo::Managers::MainManager::Instance();
+    Zo::Managers::EventManager* bus = manager ? manager->GetEventManager() : nullptr;
     if (!bus) return;
     bus->Register(EventTypes::OnHoldStart, Listener::Make(this, &PlayerController::OnPointerDown), true);
     bus->RegisterOnStationary(Listener::Make(this, &PlayerController::OnPointerDrag), true);

@@ -33,7 +33,8 @@ void RespawnArea::Interact(Platform::Collider* other) {
 
     if (splashParticle) {
         Platform::Collider* area = MyCollider.Get();
-        if (Zo::Managers::PoolingManager* pools = Zo::Managers::MainManager::Instance()->GetPoolingManager(); pools && area)
+        auto* main = Zo::Managers::MainManager::Instance();
+        if (Zo::Managers::PoolingManager* pools = main ? main->GetPoolingManager() : nullptr; pools && area)
             pools->GetObjectById(waterSplash, area->ClosestPoint(other->GetTransform()->GetPosition()), true);
     }
     if (splashSound)

@@ -15,7 +15,7 @@ void RemoteConfigGetter::Reflect(Platform::TypeBuilder<RemoteConfigGetter>& t) {
 }
 
 void RemoteConfigGetter::Initialize() {
-    if (EventManager* bus = MainManager::Instance()->GetEventManager())
+    if (auto* main = MainManager::Instance(); EventManager* bus = main ? main->GetEventManager() : nullptr)
         bus->Register(Events::EventTypes::LevelLoaded, Events::Listener::Make(this, &RemoteConfigGetter::OnLevelLoaded),
                       false);
     GetVariablesFromRemote();

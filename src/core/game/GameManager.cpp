@@ -31,7 +31,8 @@ void GameManager::Reflect(Platform::TypeBuilder<GameManager>& t) {
 }
 
 void GameManager::Initialize() {
-    EventManager* bus = MainManager::Instance()->GetEventManager();
+    MainManager* main = MainManager::Instance();
+    EventManager* bus = main ? main->GetEventManager() : nullptr;
     if (!bus) return;
     bus->Register(EventTypes::LevelRestart, Listener::Make(this, &GameManager::LoadLevel));
     bus->Register(EventTypes::LevelFinish, Listener::Make(this, &GameManager::LoadLevel));
@@ -48,7 +49,7 @@ void GameManager::LoadLevel(const Events::EventArgs*) {
 void GameManager::LevelLoaded(const Events::EventArgs* args) {
     MainManager* main = MainManager::Instance();
     if (const auto* loaded = dynamic_cast<const Events::LevelLoadedArgs*>(args)) {
-        if (!loaded->useManagerSceneLightSettings) {
+        if (!loaded->useManagerSceneLightSettings && main) {
             if (Platform::Scene* s = Scene::SceneReference::FindLoaded(main->GetLastLoadedScene()))
                 Platform::Engine::Current().Scenes().SetActiveScene(s);
         }
@@ -76,7 +77,7 @@ void GameManager::LevelLoaded(const Events::EventArgs* args) {
 
 void GameManager::StartGame(const Events::EventArgs*) {
     Events::EventRunner::LevelStart();
-    if (EventManager* bus = MainManager::Instance()->GetEventManager())
+    if (auto* main = MainManager::Instance(); EventManager* bus = main ? main->GetEventManager() : nullptr)
         bus->Unregister(EventTypes::OnHoldStart, Listener::Make(this, &GameManager::StartGame));
 }
 

@@ -14,7 +14,7 @@ void Level::Reflect(Platform::TypeBuilder<Level>& t) {
 }
 
 void Level::OnSceneLoadComplete() {
-    if (auto* game = Zo::Managers::MainManager::Instance()->GetGameManager()) game->level = this;
+    if (auto* main = Zo::Managers::MainManager::Instance(); auto* game = main ? main->GetGameManager() : nullptr) game->level = this;
     RunInitializer();
 }
 

@@ -39,7 +39,32 @@ IInputManager* MainManager::GetInputManager() const { return inputManager.Get();
 PoolingManager* MainManager::GetPoolingManager() const { return poolingManager.Get(); }
 SDKManager* MainManager::GetSdkManager() const { return sdkManager.Get(); }
 
+namespace {
+// The id of the awake main manager: a destroyed one resolves to nothing.
+Platform::ObjectId& Awakened() {
+    static Platform::ObjectId id;
+    return id;
+}
+}  // namespace
+
+MainManager* MainManager::Instance() {
+    // Checked for its type too: a later engine (tests make one each) may reuse the slot.
+    Platform::ObjectTable* table = Platform::ObjectTable::CurrentOrNull();
+    if (auto* main = table ? dynamic_cast<MainManager*>(table->Resolve(Awakened())) : nullptr) return main;
+    // Called from the manager scene before the main manager has woken.
+    if (Platform::Engine::HasCurrent()) {
+        if (auto* found = Platform::Engine::Current().Scenes().FindObjectOfType<MainManager>()) return found;
+    }
+    Platform::Log("MainManager: no manager scene is loaded; the call reaches no manager");
+    return nullptr;
+}
+
+void MainManager::OnDestroy() {
+    if (Awakened() == Id()) Awakened() = {};
+}
+
 void MainManager::Awake() {
+    Awakened() = Id();
     auto& clock = Platform::Engine::Current().GetClock();
     clock.vSyncCount = 0;
     clock.targetFrameRate = 60;

@@ -2,9 +2,10 @@
 #include <memory>
 #include <string>
 
-#include "core/managers/SceneSingleton.h"
 #include "core/managers/UtilityManager.h"
+#include "platform/core/Component.h"
 #include "platform/core/DataAsset.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
 namespace Platform {
@@ -30,13 +31,19 @@ class IInputManager;
 
 // The root of all managers, in "ManagerScene". When it wakes it fixes the frame rate and runs the
 // start-up sequence; everything else reaches the managers through MainManager::Instance().
-class MainManager : public SceneSingleton<MainManager> {
+class MainManager : public Platform::Component {
 public:
     static void Reflect(Platform::TypeBuilder<MainManager>& t);
     MainManager();
     ~MainManager() override;
 
+    // The one way in for game code: the main manager of the loaded manager scene. In a world
+    // without one it is none, with a log line; nothing is made on the spot (a main manager
+    // without its scene would be half built).
+    static MainManager* Instance();
+
     void Awake() override;
+    void OnDestroy() override;
     // The start-up sequence, in its fixed order. Safe to run again (see the .cpp).
     void Initialize();
     void UnloadScene(const std::string& sceneName);

@@ -18,7 +18,10 @@ bool GoingAway(const Platform::GameObject* go) {
         if (go->IsDestroying()) return true;
     return false;
 }
-PoolingManager* Manager() { return MainManager::Instance()->GetPoolingManager(); }
+PoolingManager* Manager() {
+    MainManager* main = MainManager::Instance();
+    return main ? main->GetPoolingManager() : nullptr;
+}
 }  // namespace
 
 void PoolElement::Reflect(Platform::TypeBuilder<PoolElement>& t) {

@@ -95,7 +95,7 @@ void PoolingManager::Initialize() {
             }
         }
     }
-    if (EventManager* bus = MainManager::Instance()->GetEventManager()) {
+    if (auto* main = MainManager::Instance(); EventManager* bus = main ? main->GetEventManager() : nullptr) {
         bus->Register(EventTypes::LevelRestart, Listener::Make(this, &PoolingManager::ResetPool), false);
         bus->Register(EventTypes::LevelFinish, Listener::Make(this, &PoolingManager::ResetPool), false);
     }

@@ -38,8 +38,9 @@ protected:
         Zo::Utility::HapticController::SetDevice(nullptr);
     }
     void UseSettings() {
-        LogCapture quiet;  // the bare singleton reports its missing references
-        Zo::Managers::MainManager::Instance()->settingsManager = &settings;
+        LogCapture quiet;  // a main manager without its scene reports its missing references
+        auto* main = GameObject::Create("Managers")->AddComponent<Zo::Managers::MainManager>();
+        main->settingsManager = &settings;
     }
     Engine engine;
     PrefsStore prefs;
