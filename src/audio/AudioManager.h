@@ -2,7 +2,7 @@
 #include <map>
 
 #include "audio/AudioID.h"
-#include "core/managers/IAudioManager.h"
+#include "core/managers/ManagerInterfaces.h"
 #include "core/settings/IVolumeControl.h"
 #include "platform/core/DataAsset.h"
 #include "platform/tween/Tween.h"
@@ -47,9 +47,9 @@ public:
 
     ~AudioManager() override;
 
-    // The manager that initialised last and still exists, or none. Cars read the sound table
+    // The audio manager the main manager holds, as this type, or none. Cars read the sound table
     // through it.
-    static AudioManager* Current();
+    static AudioManager* OfMainManager();
 
     // Sources for the table (once), the switches' volumes, the muffled music and the level-flow
     // listeners on the main manager's bus. Safe to call again: the sources are kept and the

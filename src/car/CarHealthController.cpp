@@ -52,7 +52,7 @@ void CarHealthController::Explode() {
     }
     if (Game::CarAudio* audio = c->CarAudio()) audio->PlaySoundWithID(Zo::Managers::AudioID::Explosion);
     if (Game::CarCheckPointController* checkPoints = c->CheckPointController()) checkPoints->RespawnFromCheckPoint();
-    if (isPlayer) Zo::Utility::HapticController::Instance()->Vibrate(onExplodePlayer);
+    if (isPlayer) Zo::Utility::HapticController::Request(onExplodePlayer);
 }
 
 }  // namespace Game

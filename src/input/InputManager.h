@@ -1,5 +1,5 @@
 #pragma once
-#include "core/managers/IInputManager.h"
+#include "core/managers/ManagerInterfaces.h"
 #include "platform/core/Ref.h"
 
 namespace Platform {

@@ -35,9 +35,9 @@ void Collectible::Collect() {
     if (auto* main = Zo::Managers::MainManager::Instance(); Zo::Managers::PoolingManager* pools = main ? main->GetPoolingManager() : nullptr)
         pools->GetObjectById(collectFx, at->GetPosition(), true);
     if (soundEffect)
-        if (Zo::Managers::AudioManager* audio = Zo::Managers::AudioManager::Current())
+        if (Zo::Managers::AudioManager* audio = Zo::Managers::AudioManager::OfMainManager())
             audio->PlayAudio(soundId);
-    Zo::Utility::HapticController::Instance()->Vibrate(HapticKind::MediumImpact);
+    Zo::Utility::HapticController::Request(HapticKind::MediumImpact);
 }
 
 }  // namespace Game

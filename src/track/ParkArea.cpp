@@ -84,5 +84,5 @@ void ParkArea::PayPlayer(Game::CarController* car) {
         const IntArgs success(band);
         bus->InvokeEvent(EventTypes::SuccessPark, &success);
     }
-    Zo::Utility::HapticController::Instance()->Vibrate(playerParkHaptic);
+    Zo::Utility::HapticController::Request(playerParkHaptic);
 }

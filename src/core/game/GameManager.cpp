@@ -58,7 +58,7 @@ void GameManager::LevelLoaded(const Events::EventArgs* args) {
         shuffle = loaded->shuffle;
     }
     // Each level gets a physics world built afresh, so the same level replays identically.
-    if (Platform::PhysicsWorld* physics = Platform::PhysicsWorld::Current()) physics->ResetWorld();
+    if (auto* physics = Platform::Engine::Current().GetSystem<Platform::PhysicsWorld>()) physics->ResetWorld();
     ZoBehaviour::Initialize();
     // Without settings the game waits for a touch, as the default control type does.
     const EditorGameSettings* settings = main->GetEditorGameSettings();

@@ -6,9 +6,9 @@
 #include "core/events/EventManager.h"
 #include "core/game/GameManager.h"
 #include "core/managers/EditorGameSettings.h"
-#include "core/managers/IAudioManager.h"
-#include "core/managers/IInputManager.h"
+#include "core/managers/ManagerInterfaces.h"
 #include "core/pool/PoolingManager.h"
+#include "core/settings/HapticController.h"
 #include "core/settings/SettingsManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -38,6 +38,12 @@ IAudioManager* MainManager::GetAudioManager() const { return audioManager.Get();
 IInputManager* MainManager::GetInputManager() const { return inputManager.Get(); }
 PoolingManager* MainManager::GetPoolingManager() const { return poolingManager.Get(); }
 SDKManager* MainManager::GetSdkManager() const { return sdkManager.Get(); }
+
+Utility::HapticController* MainManager::GetHaptics() {
+    Platform::GameObject* go = GetGameObject();
+    auto* haptics = go->GetComponent<Utility::HapticController>();
+    return haptics ? haptics : go->AddComponent<Utility::HapticController>();
+}
 
 namespace {
 // The id of the awake main manager: a destroyed one resolves to nothing.

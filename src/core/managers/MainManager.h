@@ -17,6 +17,9 @@ class EditorGameSettings;
 namespace Zo::Managers::Game {
 class GameManager;
 }
+namespace Zo::Utility {
+class HapticController;
+}
 
 namespace Zo::Managers {
 
@@ -60,6 +63,8 @@ public:
     SDKManager* GetSdkManager() const;
     RemoteConfigManager* GetRemoteConfigManager() const { return remoteConfigManager.get(); }
     UtilityManager& GetUtilityManager() { return utilityManager; }
+    // Made on the main manager's object at the first pulse.
+    Utility::HapticController* GetHaptics();
 
     const std::string& GetLastLoadedScene() const { return lastLoadedScene; }
     void SetLastLoadedScene(std::string path) { lastLoadedScene = std::move(path); }
