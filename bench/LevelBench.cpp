@@ -85,8 +85,7 @@ void BM_LevelChange(benchmark::State& state) {
             return;
         }
         bool loaded = false, started = false;
-        auto* main = Zo::Managers::MainManager::Instance();
-        auto* bus = main ? main->GetEventManager() : nullptr;
+        auto* bus = Zo::Managers::MainManager::Events();
         if (!bus) {
             state.SkipWithError("the game started without an event bus");
             return;

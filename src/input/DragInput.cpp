@@ -49,7 +49,7 @@ void DragInput::Initialize() {
         rectSize = rt->GetSize();
     }
     // Permanent: the control lives for the whole run. Re-registering replaces the earlier one.
-    if (auto* main = Managers::MainManager::Instance(); Managers::EventManager* bus = main ? main->GetEventManager() : nullptr) {
+    if (Managers::EventManager* bus = Managers::MainManager::Events()) {
         const auto listener = Managers::Events::Listener::Make(this, &DragInput::LevelLoaded);
         bus->Unregister(Managers::Events::EventTypes::LevelLoaded, listener);
         bus->Register(Managers::Events::EventTypes::LevelLoaded, listener, false);

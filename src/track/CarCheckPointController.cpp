@@ -35,7 +35,7 @@ void CarCheckPointController::Initialize() {
     controller = go->GetComponent<CarController>();
     health = go->GetComponent<Health>();
     if (!isPlayer) return;
-    if (auto* main = Zo::Managers::MainManager::Instance(); Zo::Managers::EventManager* bus = main ? main->GetEventManager() : nullptr) {
+    if (Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Events()) {
         // The player's car is initialised each time it is chosen: keep a single listener.
         const Listener listener = Listener::Make(this, &CarCheckPointController::ResetCar);
         bus->Unregister(EventTypes::ResetCar, listener);

@@ -32,7 +32,7 @@ void Collectible::Collect() {
     GetGameObject()->SetActive(false);
 
     const Platform::Transform* at = modelPoint.Get() ? modelPoint.Get() : GetTransform();
-    if (auto* main = Zo::Managers::MainManager::Instance(); Zo::Managers::PoolingManager* pools = main ? main->GetPoolingManager() : nullptr)
+    if (Zo::Managers::PoolingManager* pools = Zo::Managers::MainManager::Pools())
         pools->GetObjectById(collectFx, at->GetPosition(), true);
     if (soundEffect)
         if (Zo::Managers::AudioManager* audio = Zo::Managers::AudioManager::OfMainManager())

@@ -39,7 +39,7 @@ void EnemyController::Initialize() {
     c->Initialize(this);
     lastPosition = c->GetTransform()->GetPosition();
 
-    if (auto* main = Zo::Managers::MainManager::Instance(); Zo::Managers::EventManager* bus = main ? main->GetEventManager() : nullptr)
+    if (Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Events())
         bus->Register(EventTypes::LevelStart, Listener::Make(this, &EnemyController::OnLevelStart), true);
 }
 

@@ -76,7 +76,7 @@ void ParkArea::PayPlayer(Game::CarController* car) {
     if (band < 0) return;  // no bands authored: nothing to pay
 
     const ParkSegment& paid = segments[static_cast<size_t>(band)];
-    if (auto* main = Zo::Managers::MainManager::Instance(); Zo::Managers::EventManager* bus = main ? main->GetEventManager() : nullptr) {
+    if (Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Events()) {
         const IntArgs score(paid.score);
         bus->InvokeEvent(EventTypes::EarnScore, &score);
         const IntArgs money(paid.money);

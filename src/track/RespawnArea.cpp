@@ -33,8 +33,7 @@ void RespawnArea::Interact(Platform::Collider* other) {
 
     if (splashParticle) {
         Platform::Collider* area = MyCollider.Get();
-        auto* main = Zo::Managers::MainManager::Instance();
-        if (Zo::Managers::PoolingManager* pools = main ? main->GetPoolingManager() : nullptr; pools && area)
+        if (Zo::Managers::PoolingManager* pools = Zo::Managers::MainManager::Pools(); pools && area)
             pools->GetObjectById(waterSplash, area->ClosestPoint(other->GetTransform()->GetPosition()), true);
     }
     if (splashSound)

@@ -30,7 +30,7 @@ Platform::IAnalyticsSink* SDKManager::GetSink() { return sink; }
 void SDKManager::Initialize() {
     if (isInitialized) return;
     if (sink) sink->Initialize();
-    if (auto* main = MainManager::Instance(); EventManager* bus = main ? main->GetEventManager() : nullptr) {
+    if (EventManager* bus = MainManager::Events()) {
         using Events::EventTypes;
         using Events::Listener;
         bus->Register(EventTypes::LevelStart, Listener::Make(this, &SDKManager::LogLevelStartEvent), false);

@@ -23,10 +23,7 @@ void Raise(EventManager* bus, EventTypes type, const EventArgs* args = nullptr) 
 void EventRunner::SetBalanceProvider(BalanceProvider provider) { Provider() = std::move(provider); }
 bool EventRunner::HasBalanceProvider() { return static_cast<bool>(Provider()); }
 
-EventManager* EventRunner::Bus() {
-    MainManager* main = MainManager::Instance();
-    return main ? main->GetEventManager() : nullptr;
-}
+EventManager* EventRunner::Bus() { return MainManager::Events(); }
 
 void EventRunner::LevelStart() {
     const IntArgs args(Platform::PlayerPrefs::GetInt("Level", 0));

@@ -14,7 +14,7 @@ void ZoEventRaiser::Reflect(Platform::TypeBuilder<ZoEventRaiser>& t) {
 }
 
 void ZoEventRaiser::Raise() {
-    if (auto* main = MainManager::Instance(); EventManager* bus = main ? main->GetEventManager() : nullptr) bus->InvokeEvent(eventType, nullptr);
+    if (EventManager* bus = MainManager::Events()) bus->InvokeEvent(eventType, nullptr);
 }
 
 }  // namespace Zo::Managers::Events

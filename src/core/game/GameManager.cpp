@@ -31,8 +31,7 @@ void GameManager::Reflect(Platform::TypeBuilder<GameManager>& t) {
 }
 
 void GameManager::Initialize() {
-    MainManager* main = MainManager::Instance();
-    EventManager* bus = main ? main->GetEventManager() : nullptr;
+    EventManager* bus = MainManager::Events();
     if (!bus) return;
     bus->Register(EventTypes::LevelRestart, Listener::Make(this, &GameManager::LoadLevel));
     bus->Register(EventTypes::LevelFinish, Listener::Make(this, &GameManager::LoadLevel));
@@ -77,7 +76,7 @@ void GameManager::LevelLoaded(const Events::EventArgs* args) {
 
 void GameManager::StartGame(const Events::EventArgs*) {
     Events::EventRunner::LevelStart();
-    if (auto* main = MainManager::Instance(); EventManager* bus = main ? main->GetEventManager() : nullptr)
+    if (EventManager* bus = MainManager::Events())
         bus->Unregister(EventTypes::OnHoldStart, Listener::Make(this, &GameManager::StartGame));
 }
 

@@ -39,7 +39,7 @@ void DestroyNow(Platform::GameObject* go) {
 }
 
 void RaiseLevelLoaded(const Events::LevelLoadedArgs& args) {
-    if (auto* main = MainManager::Instance(); EventManager* bus = main ? main->GetEventManager() : nullptr)
+    if (EventManager* bus = MainManager::Events())
         bus->InvokeEvent(Events::EventTypes::LevelLoaded, &args);
 }
 

@@ -14,7 +14,8 @@ void Level::Reflect(Platform::TypeBuilder<Level>& t) {
 }
 
 void Level::OnSceneLoadComplete() {
-    if (auto* main = Zo::Managers::MainManager::Instance(); auto* game = main ? main->GetGameManager() : nullptr) game->level = this;
+    auto* main = Zo::Managers::MainManager::Instance();
+    if (auto* game = main ? main->GetGameManager() : nullptr) game->level = this;
     RunInitializer();
 }
 

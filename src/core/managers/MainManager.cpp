@@ -65,6 +65,16 @@ MainManager* MainManager::Instance() {
     return nullptr;
 }
 
+EventManager* MainManager::Events() {
+    MainManager* main = Instance();
+    return main ? main->GetEventManager() : nullptr;
+}
+
+PoolingManager* MainManager::Pools() {
+    MainManager* main = Instance();
+    return main ? main->GetPoolingManager() : nullptr;
+}
+
 void MainManager::OnDestroy() {
     if (Awakened() == Id()) Awakened() = {};
 }

@@ -44,6 +44,9 @@ public:
     // without one it is none, with a log line; nothing is made on the spot (a main manager
     // without its scene would be half built).
     static MainManager* Instance();
+    // Instance()'s bus and pools, or none: the two most reached for.
+    static EventManager* Events();
+    static PoolingManager* Pools();
 
     void Awake() override;
     void OnDestroy() override;

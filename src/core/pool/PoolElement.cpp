@@ -18,10 +18,7 @@ bool GoingAway(const Platform::GameObject* go) {
         if (go->IsDestroying()) return true;
     return false;
 }
-PoolingManager* Manager() {
-    MainManager* main = MainManager::Instance();
-    return main ? main->GetPoolingManager() : nullptr;
-}
+PoolingManager* Manager() { return MainManager::Pools(); }
 }  // namespace
 
 void PoolElement::Reflect(Platform::TypeBuilder<PoolElement>& t) {

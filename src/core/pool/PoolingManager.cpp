@@ -95,7 +95,7 @@ void PoolingManager::Initialize() {
             }
         }
     }
-    if (auto* main = MainManager::Instance(); EventManager* bus = main ? main->GetEventManager() : nullptr) {
+    if (EventManager* bus = MainManager::Events()) {
         bus->Register(EventTypes::LevelRestart, Listener::Make(this, &PoolingManager::ResetPool), false);
         bus->Register(EventTypes::LevelFinish, Listener::Make(this, &PoolingManager::ResetPool), false);
     }
