@@ -124,7 +124,6 @@ TEST_F(SettingsTest, PrefsTableStoresDefaultsOnInitialize) {
     EXPECT_EQ(table.GetInt(PrefIntID::int1), 3);
     table.SetInt(PrefIntID::int1, 9);
     EXPECT_EQ(prefs.GetInt("int1", -1), 9);
-    if (PrefsManager::Instance == &table) PrefsManager::Instance = nullptr;
 }
 
 }  // namespace
