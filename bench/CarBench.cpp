@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
+#include "BenchContent.h"
 #include "audio/AudioGameTypes.h"
 #include "car/ArcadeCarPhysics.h"
 #include "car/CarController.h"
@@ -74,7 +75,7 @@ struct Race {
         PlayerPrefs::SetStore(&prefs);
         if (audio) engine.AddSystem(std::make_unique<AudioSystem>(std::make_unique<HeadlessAudioBackend>()));
         engine.AddSystem(std::make_unique<PhysicsWorld>());
-        auto db = std::make_unique<ContentDatabase>(ContentDatabase::DefaultRoot());
+        auto db = std::make_unique<ContentDatabase>(BenchContentDir());
         content = db.get();
         engine.AddSystem(std::move(db));
         {

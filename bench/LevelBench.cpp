@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchContent.h"
 #include "boot/AutoplayRun.h"
 #include "boot/GameHost.h"
 #include "core/events/EventManager.h"
@@ -27,12 +28,6 @@ using Zo::Managers::Events::EventTypes;
 
 constexpr int LevelCount = 5;
 
-// $LASTSPOT_CONTENT_DIR, else the source tree's content/ next to this file.
-std::string ContentDir() {
-    if (const char* env = std::getenv("LASTSPOT_CONTENT_DIR"); env && *env) return env;
-    return (fs::path(__FILE__).parent_path().parent_path() / "content").string();
-}
-
 fs::path FreshDir(const std::string& name) {
     fs::path dir = fs::temp_directory_path() / ("lastspot-bench-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(dir);
@@ -48,7 +43,7 @@ void BM_LevelSimulation(benchmark::State& state) {
     Platform::SetLogQuiet(true);
     Zo::Boot::AutoplayOptions options;
     options.dataDir = dir.string();
-    options.contentDir = ContentDir();
+    options.contentDir = BenchContentDir();
     options.levels = 1 << 30;
     options.onlyLevel = level;
     options.seed = 1;
@@ -77,7 +72,7 @@ void BM_LevelChange(benchmark::State& state) {
     const fs::path dir = FreshDir("change" + std::to_string(level));
     Platform::SetLogQuiet(true);
     {
-        Zo::Boot::GameHost game({dir.string(), ContentDir(), 1});
+        Zo::Boot::GameHost game({dir.string(), BenchContentDir(), 1});
         auto pin = [level] {
             Zo::Managers::Game::LevelList order;
             for (int i = 0; i < LevelCount; ++i) order.levels.push_back(i);
@@ -90,7 +85,11 @@ void BM_LevelChange(benchmark::State& state) {
             return;
         }
         bool loaded = false, started = false;
-        auto* bus = Zo::Managers::MainManager::Instance()->GetEventManager();
+        auto* bus = Zo::Managers::MainManager::Events();
+        if (!bus) {
+            state.SkipWithError("the game started without an event bus");
+            return;
+        }
         bus->Register(EventTypes::LevelLoaded, Zo::Managers::Events::Listener::Lambda(&game, 1, [&](const auto*) { loaded = true; }));
         bus->Register(EventTypes::LevelStart, Zo::Managers::Events::Listener::Lambda(&game, 2, [&](const auto*) { started = true; }));
         auto* ui = game.GetEngine().GetSystem<Platform::UISystem>();

@@ -1,13 +1,50 @@
-# One static library per subsystem folder under src/. Sources are globbed so that a new class
-# needs no build edit; CONFIGURE_DEPENDS re-globs on every build.
-function(lastspot_library name dir)
-  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+# One static library from one or more folders (relative to the project). Sources are globbed so
+# that a new class needs no build edit; CONFIGURE_DEPENDS re-globs on every build.
+function(lastspot_library name)
+  set(_srcs)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND _srcs ${_found})
+  endforeach()
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE lastspot_warnings)
 endfunction()
 
-# One test executable per src/ folder, from the matching tests/ folder.
+# The libraries of the layer table (src/layers.txt): one "lastspot_<name>" per library row, linked
+# to the units the row uses. Nothing else links game libraries to each other, so the links are the
+# table. Records the rows for the tests (global properties LASTSPOT_LAYERS, LASTSPOT_FOLDERS_<name>).
+function(lastspot_layers table)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
+  file(STRINGS ${table} _rows REGEX "^library[ \t]")
+  set(_names)
+  foreach(row IN LISTS _rows)
+    string(REGEX REPLACE "#.*" "" row "${row}")
+    string(STRIP "${row}" row)
+    string(REGEX REPLACE "[ \t]+" ";" _cols "${row}")
+    list(LENGTH _cols _count)
+    if(NOT _count EQUAL 4)
+      message(FATAL_ERROR "${table}: expected 'kind name uses folders' in '${row}'")
+    endif()
+    list(GET _cols 1 _name)
+    list(GET _cols 2 _uses)
+    list(GET _cols 3 _folders)
+    string(REPLACE "," ";" _folders "${_folders}")
+    lastspot_library(lastspot_${_name} ${_folders})
+    if(NOT _uses STREQUAL "-")
+      string(REPLACE "," ";" _uses "${_uses}")
+      foreach(use IN LISTS _uses)
+        target_link_libraries(lastspot_${_name} PUBLIC lastspot_${use})
+      endforeach()
+    endif()
+    list(APPEND _names ${_name})
+    set_property(GLOBAL PROPERTY LASTSPOT_FOLDERS_${_name} ${_folders})
+  endforeach()
+  set_property(GLOBAL PROPERTY LASTSPOT_LAYERS ${_names})
+endfunction()
+
+# One test executable per src/ folder, from the matching tests/ folder, linking the folder's
+# library only (which brings the layers below it).
 function(lastspot_tests name dir)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT _srcs)

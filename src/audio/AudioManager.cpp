@@ -18,16 +18,6 @@ namespace Zo::Managers {
 using Events::EventTypes;
 using Events::Listener;
 
-namespace {
-AudioManager* current = nullptr;
-
-// Looked up, never made: creating a main manager here would run a second start-up.
-MainManager* FindMainManager() {
-    if (!Platform::Engine::HasCurrent()) return nullptr;
-    return Platform::Engine::Current().Scenes().FindObjectOfType<MainManager>(true);
-}
-}  // namespace
-
 void AudioManager::Reflect(Platform::TypeBuilder<AudioManager>& t) {
     t.Field("scriptableAudio", &AudioManager::scriptableAudio)
         .Field("testAudioID", &AudioManager::testAudioID)
@@ -38,10 +28,12 @@ void AudioManager::Reflect(Platform::TypeBuilder<AudioManager>& t) {
 
 AudioManager::~AudioManager() {
     ReleaseSettings();
-    if (current == this) current = nullptr;
 }
 
-AudioManager* AudioManager::Current() { return current; }
+AudioManager* AudioManager::OfMainManager() {
+    MainManager* main = MainManager::Instance();
+    return main ? dynamic_cast<AudioManager*>(main->GetAudioManager()) : nullptr;
+}
 
 void AudioManager::OnDestroy() {
     KillTweens();
@@ -49,18 +41,17 @@ void AudioManager::OnDestroy() {
 }
 
 void AudioManager::Initialize() {
-    current = this;
     if (!isInitlialize) {
         isInitlialize = true;
         CreateSources();
     }
     // Groups of the mixer are reported to the device even while nothing plays on them.
-    if (Platform::AudioSystem* system = Platform::AudioSystem::Current()) {
+    if (auto* system = Platform::Engine::Current().GetSystem<Platform::AudioSystem>()) {
         system->AddMixer(SoundMixer());
         system->AddMixer(MusicMixer());
     }
 
-    MainManager* main = FindMainManager();
+    MainManager* main = MainManager::Instance();
     SettingsManager* settings = main ? main->GetSettingsManager() : nullptr;
     const bool soundOn = settings ? settings->SoundFx() : true;
     const bool musicOn = settings ? settings->Music() : true;

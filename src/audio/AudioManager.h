@@ -2,8 +2,8 @@
 #include <map>
 
 #include "audio/AudioID.h"
+#include "core/managers/ManagerInterfaces.h"
 #include "core/settings/IVolumeControl.h"
-#include "platform/core/Component.h"
 #include "platform/core/DataAsset.h"
 #include "platform/tween/Tween.h"
 
@@ -31,7 +31,7 @@ class EventArgs;
 // Plays the named sounds and the looping music through the mixer's sound and music groups,
 // switches the groups from the settings, and muffles the music whenever no level is being
 // played. Held by the main manager, which initialises it once at start-up.
-class AudioManager final : public Platform::Component, public IVolumeControl {
+class AudioManager final : public IAudioManager, public IVolumeControl {
 public:
     static void Reflect(Platform::TypeBuilder<AudioManager>& t);
 
@@ -47,14 +47,14 @@ public:
 
     ~AudioManager() override;
 
-    // The manager that initialised last and still exists, or none. Cars read the sound table
+    // The audio manager the main manager holds, as this type, or none. Cars read the sound table
     // through it.
-    static AudioManager* Current();
+    static AudioManager* OfMainManager();
 
     // Sources for the table (once), the switches' volumes, the muffled music and the level-flow
     // listeners on the main manager's bus. Safe to call again: the sources are kept and the
     // listeners are not doubled.
-    void Initialize();
+    void Initialize() override;
     void PlayAudio(AudioID audioEnum);
     // The authored test sound; an authoring aid.
     void PlayTestAudio();

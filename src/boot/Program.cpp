@@ -105,7 +105,8 @@ int RunGame(const CommandLine& line, const std::string& dataDir) {
 
 }  // namespace
 
-int RunProgram(const std::vector<std::string>& args, const std::string& defaultContentDir) {
+int RunProgram(const std::vector<std::string>& args, const std::string& defaultContentDir,
+               const Platform::AppNames& names, const Platform::EnvLookup& getEnv) {
     CommandLineResult parsed = ParseCommandLine(args);
     if (!parsed.Ok()) {
         std::fprintf(stderr, "lastspot: %s\n%s", parsed.error.c_str(), parsed.showUsage ? CommandLineUsage : "");
@@ -119,7 +120,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& defaultC
     // From here on the game may wait (on a file, on the frame pacing): a stop request must reach it.
     InstallStopSignals();
 
-    const auto dir = Platform::ResolveDataDir(line.dataDir);
+    const auto dir = Platform::ResolveDataDir(line.dataDir, names, getEnv);
     if (!dir.Ok()) return Fail("no data directory: " + dir.error);
     // After the data directory is made, so that the report may go inside a fresh one; before the
     // run, so that a report that cannot be written costs no progress.
@@ -133,8 +134,8 @@ int RunProgram(const std::vector<std::string>& args, const std::string& defaultC
     if (const std::string error = lock.Acquire(dir.path); !error.empty()) return Fail(error);
 
     if (line.contentDir.empty()) {
-        const char* env = std::getenv("LASTSPOT_CONTENT_DIR");
-        line.contentDir = env && *env ? env : defaultContentDir;
+        const auto env = getEnv("LASTSPOT_CONTENT_DIR");
+        line.contentDir = env && !env->empty() ? *env : defaultContentDir;
     }
     return line.autoplay ? RunBatch(line, dir.path) : RunGame(line, dir.path);
 }

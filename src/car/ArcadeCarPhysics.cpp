@@ -98,10 +98,10 @@ void ArcadeCarPhysics::OnCarCollision(const Collision& collision) {
     CarAudio* audio = c ? c->CarAudio() : nullptr;
     if (other->CompareTag("Cars")) {
         if (audio) audio->PlaySoundWithID(Zo::Managers::AudioID::Crash);
-        if (isPlayer) Zo::Utility::HapticController::Instance()->Vibrate(HapticKind::MediumImpact);
+        if (isPlayer) Zo::Utility::HapticController::Request(HapticKind::MediumImpact);
     } else if (other->CompareTag("TrafficProp")) {
         if (audio) audio->PlaySoundWithID(Zo::Managers::AudioID::Poonton);
-        if (isPlayer) Zo::Utility::HapticController::Instance()->Vibrate(HapticKind::LightImpact);
+        if (isPlayer) Zo::Utility::HapticController::Request(HapticKind::LightImpact);
     }
 }
 

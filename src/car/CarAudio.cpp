@@ -34,7 +34,7 @@ void CarAudio::Initialize() {
     if (AudioSource* tire = tireSource.Get()) tire->SetVolume(volumeMultiplier * tireVolume.x);
     if (AudioSource* engine = engineSource.Get()) engine->SetVolume(engine->GetVolume() * volumeMultiplier);
 
-    AudioManager* audio = AudioManager::Current();
+    AudioManager* audio = AudioManager::OfMainManager();
     for (CarAudioData& entry : carAudios) {
         if (const auto* data = audio ? audio->GetSoundData(entry.audioID) : nullptr) {
             if (AudioSource* s = entry.source.Get()) {

@@ -41,8 +41,7 @@ void CarHealthController::Explode() {
     if (frame) frame->GetGameObject()->SetActive(false);
     if (Game::Forceable* f = c->Forceable()) f->canAddForce = false;
 
-    auto* main = Zo::Managers::MainManager::Instance();
-    if (Zo::Managers::PoolingManager* pools = main ? main->GetPoolingManager() : nullptr) {
+    if (Zo::Managers::PoolingManager* pools = Zo::Managers::MainManager::Pools()) {
         if (GameObject* wreck = pools->GetObjectById(explodedCarId, false)) {
             // The wreck keeps its own paint.
             if (ParkedCar* parked = wreck->GetComponent<ParkedCar>()) parked->Setup(GetTransform(), frame, pivot, nullptr);
@@ -52,7 +51,7 @@ void CarHealthController::Explode() {
     }
     if (Game::CarAudio* audio = c->CarAudio()) audio->PlaySoundWithID(Zo::Managers::AudioID::Explosion);
     if (Game::CarCheckPointController* checkPoints = c->CheckPointController()) checkPoints->RespawnFromCheckPoint();
-    if (isPlayer) Zo::Utility::HapticController::Instance()->Vibrate(onExplodePlayer);
+    if (isPlayer) Zo::Utility::HapticController::Request(onExplodePlayer);
 }
 
 }  // namespace Game

@@ -49,7 +49,7 @@ void DragInput::Initialize() {
         rectSize = rt->GetSize();
     }
     // Permanent: the control lives for the whole run. Re-registering replaces the earlier one.
-    if (Managers::EventManager* bus = Managers::MainManager::Instance()->GetEventManager()) {
+    if (Managers::EventManager* bus = Managers::MainManager::Events()) {
         const auto listener = Managers::Events::Listener::Make(this, &DragInput::LevelLoaded);
         bus->Unregister(Managers::Events::EventTypes::LevelLoaded, listener);
         bus->Register(Managers::Events::EventTypes::LevelLoaded, listener, false);

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/Component.h"
+#include "core/managers/ManagerInterfaces.h"
 #include "platform/core/Ref.h"
 
 namespace Platform {
@@ -14,14 +14,14 @@ namespace Zo::Managers {
 
 // Starts whichever touch control the scene author placed; the authored reference alone decides
 // which control the game uses.
-class InputManager : public Platform::Component {
+class InputManager : public IInputManager {
 public:
     static void Reflect(Platform::TypeBuilder<InputManager>& t);
 
     Platform::Ref<InputSystem::InputControl> controlSystem;
 
     // Called once by the main manager's start-up: initialises the control and switches it on.
-    void Initialize();
+    void Initialize() override;
 };
 
 }  // namespace Zo::Managers

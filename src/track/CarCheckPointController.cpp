@@ -35,7 +35,7 @@ void CarCheckPointController::Initialize() {
     controller = go->GetComponent<CarController>();
     health = go->GetComponent<Health>();
     if (!isPlayer) return;
-    if (Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Instance()->GetEventManager()) {
+    if (Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Events()) {
         // The player's car is initialised each time it is chosen: keep a single listener.
         const Listener listener = Listener::Make(this, &CarCheckPointController::ResetCar);
         bus->Unregister(EventTypes::ResetCar, listener);

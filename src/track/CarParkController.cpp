@@ -162,7 +162,7 @@ void CarParkController::LeaveCopy() {
     Platform::Transform* frame = physics->car.Get();
     if (frame) frame->GetGameObject()->SetActive(false);
 
-    auto* pools = Zo::Managers::MainManager::Instance()->GetPoolingManager();
+    auto* pools = Zo::Managers::MainManager::Pools();
     Platform::GameObject* copy = pools ? pools->GetObjectById(parkedCarId, false) : nullptr;
     if (!copy) return;
     if (auto* parked = copy->GetComponent<Game::ParkedCar>()) {

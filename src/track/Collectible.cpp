@@ -32,12 +32,12 @@ void Collectible::Collect() {
     GetGameObject()->SetActive(false);
 
     const Platform::Transform* at = modelPoint.Get() ? modelPoint.Get() : GetTransform();
-    if (Zo::Managers::PoolingManager* pools = Zo::Managers::MainManager::Instance()->GetPoolingManager())
+    if (Zo::Managers::PoolingManager* pools = Zo::Managers::MainManager::Pools())
         pools->GetObjectById(collectFx, at->GetPosition(), true);
     if (soundEffect)
-        if (Zo::Managers::AudioManager* audio = Zo::Managers::AudioManager::Current())
+        if (Zo::Managers::AudioManager* audio = Zo::Managers::AudioManager::OfMainManager())
             audio->PlayAudio(soundId);
-    Zo::Utility::HapticController::Instance()->Vibrate(HapticKind::MediumImpact);
+    Zo::Utility::HapticController::Request(HapticKind::MediumImpact);
 }
 
 }  // namespace Game

@@ -39,7 +39,7 @@ void EnemyController::Initialize() {
     c->Initialize(this);
     lastPosition = c->GetTransform()->GetPosition();
 
-    if (Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Instance()->GetEventManager())
+    if (Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Events())
         bus->Register(EventTypes::LevelStart, Listener::Make(this, &EnemyController::OnLevelStart), true);
 }
 

@@ -76,7 +76,7 @@ void ParkArea::PayPlayer(Game::CarController* car) {
     if (band < 0) return;  // no bands authored: nothing to pay
 
     const ParkSegment& paid = segments[static_cast<size_t>(band)];
-    if (Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Instance()->GetEventManager()) {
+    if (Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Events()) {
         const IntArgs score(paid.score);
         bus->InvokeEvent(EventTypes::EarnScore, &score);
         const IntArgs money(paid.money);
@@ -84,5 +84,5 @@ void ParkArea::PayPlayer(Game::CarController* car) {
         const IntArgs success(band);
         bus->InvokeEvent(EventTypes::SuccessPark, &success);
     }
-    Zo::Utility::HapticController::Instance()->Vibrate(playerParkHaptic);
+    Zo::Utility::HapticController::Request(playerParkHaptic);
 }

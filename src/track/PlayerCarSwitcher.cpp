@@ -30,7 +30,7 @@ Game::CarController* PlayerCarSwitcher::CurrentCar() const {
 void PlayerCarSwitcher::Initialize() {
     playerController = GetGameObject()->GetComponent<::PlayerController>();
     SetCar(Platform::PlayerPrefs::GetInt("SelectedCar", 0));
-    if (Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Instance()->GetEventManager())
+    if (Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Events())
         bus->Register(EventTypes::OnSelectCar, Listener::Make(this, &PlayerCarSwitcher::OnSelectCar), true);
 }
 

@@ -29,7 +29,7 @@ void PlayerController::Reflect(Platform::TypeBuilder<PlayerController>& t) {
 void PlayerController::Initialize() {
     if (Platform::Camera* main = Platform::Camera::Main()) cameraAngle = main->GetTransform()->GetEulerAngles().y;
 
-    Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Instance()->GetEventManager();
+    Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Events();
     if (!bus) return;
     bus->Register(EventTypes::OnHoldStart, Listener::Make(this, &PlayerController::OnPointerDown), true);
     bus->RegisterOnStationary(Listener::Make(this, &PlayerController::OnPointerDrag), true);

@@ -33,7 +33,7 @@ void RespawnArea::Interact(Platform::Collider* other) {
 
     if (splashParticle) {
         Platform::Collider* area = MyCollider.Get();
-        if (Zo::Managers::PoolingManager* pools = Zo::Managers::MainManager::Instance()->GetPoolingManager(); pools && area)
+        if (Zo::Managers::PoolingManager* pools = Zo::Managers::MainManager::Pools(); pools && area)
             pools->GetObjectById(waterSplash, area->ClosestPoint(other->GetTransform()->GetPosition()), true);
     }
     if (splashSound)

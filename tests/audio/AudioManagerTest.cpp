@@ -227,7 +227,7 @@ TEST(AudioManagerMixer, ADestroyedManagerNoLongerReceivesTheSwitches) {
     w.settings.SetMusic(false);  // must not reach the destroyed manager
     w.StepReal(0.6f);
     EXPECT_EQ(w.Param("MusicVolume"), 0.0f);
-    EXPECT_EQ(AudioManager::Current(), nullptr);
+    EXPECT_EQ(AudioManager::OfMainManager(), nullptr);
 }
 
 // ----- the music's low-pass over the level flow

@@ -97,6 +97,7 @@ public:
         audio->soundMixerGroup = &soundGroup;
         audio->musicMixerGroup = &musicGroup;
         audio->Initialize();
+        main->audioManager = audio;
     }
     ~AudioWorld() {
         engine.reset();

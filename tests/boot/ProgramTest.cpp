@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,7 +35,11 @@ const std::string kContent = LASTSPOT_SOURCE_DIR "/content";
 
 int RunLastSpot(Args args) {
     args.insert(args.end(), {"--content", kContent});
-    return Zo::Boot::RunProgram(args, kContent);
+    const Platform::EnvLookup env = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    return Zo::Boot::RunProgram(args, kContent, {"lastspot", "LASTSPOT_DATA_DIR"}, env);
 }
 
 // A stored state worth keeping, as a player's would be.

@@ -10,6 +10,7 @@
 #include "core/pool/PoolElement.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Ticks.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Material.h"

@@ -4,6 +4,7 @@
 
 #include "core/pool/PoolElement.h"
 #include "core/utility/GameRandom.h"
+#include "platform/core/SceneManager.h"
 #include "platform/devices/Random.h"
 #include "platform/physics/SphereCollider.h"
 #include "track/Collectible.h"

@@ -9,6 +9,7 @@
 #include "track/DamageDealer.h"
 #include "track/RespawnArea.h"
 #include "track/TrackWorld.h"
+#include "platform/core/SceneManager.h"
 #include "platform/physics/BoxCollider.h"
 
 using namespace TrackTest;

@@ -9,7 +9,10 @@
 namespace Zo::Managers {
 
 namespace {
-const RemoteConfigManager* Remote() { return MainManager::Instance()->GetRemoteConfigManager(); }
+const RemoteConfigManager* Remote() {
+    MainManager* main = MainManager::Instance();
+    return main ? main->GetRemoteConfigManager() : nullptr;
+}
 }  // namespace
 
 void ConfigVariable::Reflect(Platform::TypeBuilder<ConfigVariable>& t) { t.Field("name", &ConfigVariable::name); }

@@ -15,7 +15,7 @@ void RemoteConfigGetter::Reflect(Platform::TypeBuilder<RemoteConfigGetter>& t) {
 }
 
 void RemoteConfigGetter::Initialize() {
-    if (EventManager* bus = MainManager::Instance()->GetEventManager())
+    if (EventManager* bus = MainManager::Events())
         bus->Register(Events::EventTypes::LevelLoaded, Events::Listener::Make(this, &RemoteConfigGetter::OnLevelLoaded),
                       false);
     GetVariablesFromRemote();

@@ -30,7 +30,7 @@ Platform::IAnalyticsSink* SDKManager::GetSink() { return sink; }
 void SDKManager::Initialize() {
     if (isInitialized) return;
     if (sink) sink->Initialize();
-    if (EventManager* bus = MainManager::Instance()->GetEventManager()) {
+    if (EventManager* bus = MainManager::Events()) {
         using Events::EventTypes;
         using Events::Listener;
         bus->Register(EventTypes::LevelStart, Listener::Make(this, &SDKManager::LogLevelStartEvent), false);

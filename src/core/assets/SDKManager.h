@@ -1,5 +1,5 @@
 #pragma once
-#include "core/managers/SceneSingleton.h"
+#include "platform/core/Component.h"
 
 namespace Platform {
 class IAnalyticsSink;
@@ -15,7 +15,7 @@ namespace Zo::Managers {
 
 // Starts the analytics service once and reports each level start, fail and completion as a
 // progression event named "Level" + the 1-based number of the level being played.
-class SDKManager : public SceneSingleton<SDKManager> {
+class SDKManager : public Platform::Component {
 public:
     static void Reflect(Platform::TypeBuilder<SDKManager>& t);
 

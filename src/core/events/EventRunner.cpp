@@ -23,7 +23,7 @@ void Raise(EventManager* bus, EventTypes type, const EventArgs* args = nullptr) 
 void EventRunner::SetBalanceProvider(BalanceProvider provider) { Provider() = std::move(provider); }
 bool EventRunner::HasBalanceProvider() { return static_cast<bool>(Provider()); }
 
-EventManager* EventRunner::Bus() { return MainManager::Instance()->GetEventManager(); }
+EventManager* EventRunner::Bus() { return MainManager::Events(); }
 
 void EventRunner::LevelStart() {
     const IntArgs args(Platform::PlayerPrefs::GetInt("Level", 0));

@@ -14,7 +14,7 @@ void ZoEventRaiser::Reflect(Platform::TypeBuilder<ZoEventRaiser>& t) {
 }
 
 void ZoEventRaiser::Raise() {
-    if (EventManager* bus = MainManager::Instance()->GetEventManager()) bus->InvokeEvent(eventType, nullptr);
+    if (EventManager* bus = MainManager::Events()) bus->InvokeEvent(eventType, nullptr);
 }
 
 }  // namespace Zo::Managers::Events

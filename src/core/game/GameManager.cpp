@@ -31,7 +31,7 @@ void GameManager::Reflect(Platform::TypeBuilder<GameManager>& t) {
 }
 
 void GameManager::Initialize() {
-    EventManager* bus = MainManager::Instance()->GetEventManager();
+    EventManager* bus = MainManager::Events();
     if (!bus) return;
     bus->Register(EventTypes::LevelRestart, Listener::Make(this, &GameManager::LoadLevel));
     bus->Register(EventTypes::LevelFinish, Listener::Make(this, &GameManager::LoadLevel));
@@ -48,7 +48,7 @@ void GameManager::LoadLevel(const Events::EventArgs*) {
 void GameManager::LevelLoaded(const Events::EventArgs* args) {
     MainManager* main = MainManager::Instance();
     if (const auto* loaded = dynamic_cast<const Events::LevelLoadedArgs*>(args)) {
-        if (!loaded->useManagerSceneLightSettings) {
+        if (!loaded->useManagerSceneLightSettings && main) {
             if (Platform::Scene* s = Scene::SceneReference::FindLoaded(main->GetLastLoadedScene()))
                 Platform::Engine::Current().Scenes().SetActiveScene(s);
         }
@@ -57,7 +57,7 @@ void GameManager::LevelLoaded(const Events::EventArgs* args) {
         shuffle = loaded->shuffle;
     }
     // Each level gets a physics world built afresh, so the same level replays identically.
-    if (Platform::PhysicsWorld* physics = Platform::PhysicsWorld::Current()) physics->ResetWorld();
+    if (auto* physics = Platform::Engine::Current().GetSystem<Platform::PhysicsWorld>()) physics->ResetWorld();
     ZoBehaviour::Initialize();
     // Without settings the game waits for a touch, as the default control type does.
     const EditorGameSettings* settings = main->GetEditorGameSettings();
@@ -76,7 +76,7 @@ void GameManager::LevelLoaded(const Events::EventArgs* args) {
 
 void GameManager::StartGame(const Events::EventArgs*) {
     Events::EventRunner::LevelStart();
-    if (EventManager* bus = MainManager::Instance()->GetEventManager())
+    if (EventManager* bus = MainManager::Events())
         bus->Unregister(EventTypes::OnHoldStart, Listener::Make(this, &GameManager::StartGame));
 }
 

@@ -39,7 +39,7 @@ void DestroyNow(Platform::GameObject* go) {
 }
 
 void RaiseLevelLoaded(const Events::LevelLoadedArgs& args) {
-    if (EventManager* bus = MainManager::Instance()->GetEventManager())
+    if (EventManager* bus = MainManager::Events())
         bus->InvokeEvent(Events::EventTypes::LevelLoaded, &args);
 }
 
@@ -116,6 +116,7 @@ void LevelManager::LoadLevel() {
         return;
     }
     MainManager* main = MainManager::Instance();
+    if (!main) return;
     int index = ChooseLevel();
     if (index < 0) {
         Platform::Log(std::string("LevelManager.LoadLevel: no levels are authored for level type ") +
@@ -168,8 +169,10 @@ void LevelManager::TemplateSceneLoaded(int index, unsigned generation) {
         copy = Platform::Instantiate(levelTemplates[static_cast<size_t>(index)].Get());
     else
         Platform::Log("LevelManager: level template " + std::to_string(index) + " is missing; the level is empty");
-    main->SetLastLoadedLevelObject(copy);
-    main->SetLastLoadedScene(templateLevelScene.ScenePath());
+    if (main) {
+        main->SetLastLoadedLevelObject(copy);
+        main->SetLastLoadedScene(templateLevelScene.ScenePath());
+    }
     if (copy) {
         if (Platform::Scene* target = sm.GetSceneByName(NameFromPath(templateLevelScene.ScenePath())))
             sm.MoveGameObjectToScene(copy, target);

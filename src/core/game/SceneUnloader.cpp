@@ -39,7 +39,7 @@ Platform::Routine SceneUnloader::UnloadScenes() {
             co_return;
         }
     }
-    MainManager::Instance()->Initialize();
+    if (MainManager* main = MainManager::Instance()) main->Initialize();
     sm.UnloadSceneAsync("EmptyScene");
 }
 

@@ -14,7 +14,8 @@ void Level::Reflect(Platform::TypeBuilder<Level>& t) {
 }
 
 void Level::OnSceneLoadComplete() {
-    if (auto* game = Zo::Managers::MainManager::Instance()->GetGameManager()) game->level = this;
+    auto* main = Zo::Managers::MainManager::Instance();
+    if (auto* game = main ? main->GetGameManager() : nullptr) game->level = this;
     RunInitializer();
 }
 

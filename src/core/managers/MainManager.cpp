@@ -1,15 +1,15 @@
 #include "core/managers/MainManager.h"
 
-#include "audio/AudioManager.h"
 #include "core/assets/AssetManager.h"
 #include "core/assets/RemoteConfigManager.h"
 #include "core/assets/SDKManager.h"
 #include "core/events/EventManager.h"
 #include "core/game/GameManager.h"
 #include "core/managers/EditorGameSettings.h"
+#include "core/managers/ManagerInterfaces.h"
 #include "core/pool/PoolingManager.h"
+#include "core/settings/HapticController.h"
 #include "core/settings/SettingsManager.h"
-#include "input/InputManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -34,12 +34,53 @@ MainManager::MainManager() : remoteConfigManager(std::make_unique<RemoteConfigMa
 MainManager::~MainManager() = default;
 
 Game::GameManager* MainManager::GetGameManager() const { return gameManager.Get(); }
-AudioManager* MainManager::GetAudioManager() const { return audioManager.Get(); }
-InputManager* MainManager::GetInputManager() const { return inputManager.Get(); }
+IAudioManager* MainManager::GetAudioManager() const { return audioManager.Get(); }
+IInputManager* MainManager::GetInputManager() const { return inputManager.Get(); }
 PoolingManager* MainManager::GetPoolingManager() const { return poolingManager.Get(); }
 SDKManager* MainManager::GetSdkManager() const { return sdkManager.Get(); }
 
+Utility::HapticController* MainManager::GetHaptics() {
+    Platform::GameObject* go = GetGameObject();
+    auto* haptics = go->GetComponent<Utility::HapticController>();
+    return haptics ? haptics : go->AddComponent<Utility::HapticController>();
+}
+
+namespace {
+// The id of the awake main manager: a destroyed one resolves to nothing.
+Platform::ObjectId& Awakened() {
+    static Platform::ObjectId id;
+    return id;
+}
+}  // namespace
+
+MainManager* MainManager::Instance() {
+    // Checked for its type too: a later engine (tests make one each) may reuse the slot.
+    Platform::ObjectTable* table = Platform::ObjectTable::CurrentOrNull();
+    if (auto* main = table ? dynamic_cast<MainManager*>(table->Resolve(Awakened())) : nullptr) return main;
+    // Called from the manager scene before the main manager has woken.
+    if (Platform::Engine::HasCurrent()) {
+        if (auto* found = Platform::Engine::Current().Scenes().FindObjectOfType<MainManager>()) return found;
+    }
+    Platform::Log("MainManager: no manager scene is loaded; the call reaches no manager");
+    return nullptr;
+}
+
+EventManager* MainManager::Events() {
+    MainManager* main = Instance();
+    return main ? main->GetEventManager() : nullptr;
+}
+
+PoolingManager* MainManager::Pools() {
+    MainManager* main = Instance();
+    return main ? main->GetPoolingManager() : nullptr;
+}
+
+void MainManager::OnDestroy() {
+    if (Awakened() == Id()) Awakened() = {};
+}
+
 void MainManager::Awake() {
+    Awakened() = Id();
     auto& clock = Platform::Engine::Current().GetClock();
     clock.vSyncCount = 0;
     clock.targetFrameRate = 60;

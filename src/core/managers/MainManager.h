@@ -2,9 +2,10 @@
 #include <memory>
 #include <string>
 
-#include "core/managers/SceneSingleton.h"
 #include "core/managers/UtilityManager.h"
+#include "platform/core/Component.h"
 #include "platform/core/DataAsset.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
 namespace Platform {
@@ -16,6 +17,9 @@ class EditorGameSettings;
 namespace Zo::Managers::Game {
 class GameManager;
 }
+namespace Zo::Utility {
+class HapticController;
+}
 
 namespace Zo::Managers {
 
@@ -25,18 +29,27 @@ class PoolingManager;
 class AssetManager;
 class SDKManager;
 class RemoteConfigManager;
-class AudioManager;
-class InputManager;
+class IAudioManager;
+class IInputManager;
 
 // The root of all managers, in "ManagerScene". When it wakes it fixes the frame rate and runs the
 // start-up sequence; everything else reaches the managers through MainManager::Instance().
-class MainManager : public SceneSingleton<MainManager> {
+class MainManager : public Platform::Component {
 public:
     static void Reflect(Platform::TypeBuilder<MainManager>& t);
     MainManager();
     ~MainManager() override;
 
+    // The one way in for game code: the main manager of the loaded manager scene. In a world
+    // without one it is none, with a log line; nothing is made on the spot (a main manager
+    // without its scene would be half built).
+    static MainManager* Instance();
+    // Instance()'s bus and pools, or none: the two most reached for.
+    static EventManager* Events();
+    static PoolingManager* Pools();
+
     void Awake() override;
+    void OnDestroy() override;
     // The start-up sequence, in its fixed order. Safe to run again (see the .cpp).
     void Initialize();
     void UnloadScene(const std::string& sceneName);
@@ -44,8 +57,8 @@ public:
 
     EditorGameSettings* GetEditorGameSettings() const { return editorGameSettings.Get(); }
     Game::GameManager* GetGameManager() const;
-    AudioManager* GetAudioManager() const;
-    InputManager* GetInputManager() const;
+    IAudioManager* GetAudioManager() const;
+    IInputManager* GetInputManager() const;
     EventManager* GetEventManager() const { return eventManager.get(); }
     SettingsManager* GetSettingsManager() const { return settingsManager.Get(); }
     PoolingManager* GetPoolingManager() const;
@@ -53,6 +66,8 @@ public:
     SDKManager* GetSdkManager() const;
     RemoteConfigManager* GetRemoteConfigManager() const { return remoteConfigManager.get(); }
     UtilityManager& GetUtilityManager() { return utilityManager; }
+    // Made on the main manager's object at the first pulse.
+    Utility::HapticController* GetHaptics();
 
     const std::string& GetLastLoadedScene() const { return lastLoadedScene; }
     void SetLastLoadedScene(std::string path) { lastLoadedScene = std::move(path); }
@@ -62,8 +77,8 @@ public:
     // Authored references (content fills them).
     Platform::AssetRef<EditorGameSettings> editorGameSettings;
     Platform::Ref<Game::GameManager> gameManager;
-    Platform::Ref<AudioManager> audioManager;
-    Platform::Ref<InputManager> inputManager;
+    Platform::Ref<IAudioManager> audioManager;
+    Platform::Ref<IInputManager> inputManager;
     Platform::AssetRef<AssetManager> assetManager;
     Platform::Ref<SDKManager> sdkManager;
     Platform::AssetRef<SettingsManager> settingsManager;

@@ -18,7 +18,7 @@ bool GoingAway(const Platform::GameObject* go) {
         if (go->IsDestroying()) return true;
     return false;
 }
-PoolingManager* Manager() { return MainManager::Instance()->GetPoolingManager(); }
+PoolingManager* Manager() { return MainManager::Pools(); }
 }  // namespace
 
 void PoolElement::Reflect(Platform::TypeBuilder<PoolElement>& t) {

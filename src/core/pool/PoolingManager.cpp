@@ -95,7 +95,7 @@ void PoolingManager::Initialize() {
             }
         }
     }
-    if (EventManager* bus = MainManager::Instance()->GetEventManager()) {
+    if (EventManager* bus = MainManager::Events()) {
         bus->Register(EventTypes::LevelRestart, Listener::Make(this, &PoolingManager::ResetPool), false);
         bus->Register(EventTypes::LevelFinish, Listener::Make(this, &PoolingManager::ResetPool), false);
     }

@@ -25,6 +25,10 @@ void HapticController::Vibrate(HapticKind kind) {
     StartRoutine(VibrateRoutine(kind));
 }
 
+void HapticController::Request(HapticKind kind) {
+    if (auto* main = Zo::Managers::MainManager::Instance()) main->GetHaptics()->Vibrate(kind);
+}
+
 Platform::Routine HapticController::VibrateRoutine(HapticKind kind) {
     if (!vibrate) co_return;  // dropped, not queued
     if (Platform::IHapticsDevice* device = Device()) {

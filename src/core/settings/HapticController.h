@@ -1,5 +1,5 @@
 #pragma once
-#include "core/managers/SceneSingleton.h"
+#include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/devices/HapticsDevice.h"
 
@@ -14,13 +14,16 @@ using HapticKind = Platform::HapticPulse;
 namespace Zo::Utility {
 
 // Gameplay moments as haptic pulses: only with vibration on, and never more than one pulse in any
-// 0.1 s of game time (requests inside the window are dropped).
-class HapticController : public Zo::Managers::SceneSingleton<HapticController> {
+// 0.1 s of game time (requests inside the window are dropped). The main manager holds it
+// (MainManager::GetHaptics).
+class HapticController : public Platform::Component {
 public:
     static void Reflect(Platform::TypeBuilder<HapticController>& t);
     static constexpr float GuardSeconds = 0.1f;
 
     void Vibrate(HapticKind kind);
+    // Game code's way in: a pulse from the main manager's controller; none without a main manager.
+    static void Request(HapticKind kind);
     bool IsReady() const { return vibrate; }
 
     // The device the pulses go to; the app sets it (this desktop build has none).

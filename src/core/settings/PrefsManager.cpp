@@ -50,7 +50,6 @@ void PrefsManager::Reflect(Platform::TypeBuilder<PrefsManager>& t) {
 }
 
 void PrefsManager::Initialize() {
-    if (!Instance) Instance = this;
     // Setting an entry always writes it back: afterwards every key is stored.
     for (auto& e : StringPrefs)
         e.SetString(PlayerPrefs::HasKey(e.PrefName) ? PlayerPrefs::GetString(e.PrefName) : e.DefaultValue);

@@ -45,7 +45,6 @@ struct PrefFloatData {
 class PrefsManager : public Platform::DataAsset {
 public:
     static void Reflect(Platform::TypeBuilder<PrefsManager>& t);
-    static inline PrefsManager* Instance = nullptr;
 
     std::vector<PrefStringData> StringPrefs;
     std::vector<PrefFloatData> FloatPrefs;

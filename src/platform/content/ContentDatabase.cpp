@@ -67,11 +67,6 @@ ContentDatabase::ContentDatabase(std::string rootDir) : root(std::move(rootDir))
 
 ContentDatabase::~ContentDatabase() = default;
 
-std::string ContentDatabase::DefaultRoot() {
-    const char* env = std::getenv("LASTSPOT_CONTENT_DIR");
-    return env && *env ? std::string(env) : std::string("content");
-}
-
 void ContentDatabase::Report(std::string line) {
     Log(line);
     errors.push_back(std::move(line));

@@ -36,8 +36,6 @@ public:
     ContentDatabase(const ContentDatabase&) = delete;
     ContentDatabase& operator=(const ContentDatabase&) = delete;
 
-    // $LASTSPOT_CONTENT_DIR when set, otherwise "content".
-    static std::string DefaultRoot();
     const std::string& Root() const { return root; }
 
     // Layers, tags, scenes and the collision table from the project file; installs the scene

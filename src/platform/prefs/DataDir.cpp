@@ -1,6 +1,5 @@
 #include "platform/prefs/DataDir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -14,15 +13,7 @@ std::optional<std::string> NonEmpty(std::optional<std::string> value) {
 
 }  // namespace
 
-DataDirResult ResolveDataDir(const std::optional<std::string>& cliDir) {
-    return ResolveDataDir(cliDir, [](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        if (!value) return std::nullopt;
-        return std::string(value);
-    });
-}
-
-DataDirResult ResolveDataDir(const std::optional<std::string>& cliDir, const EnvLookup& getEnv) {
+DataDirResult ResolveDataDir(const std::optional<std::string>& cliDir, const AppNames& app, const EnvLookup& getEnv) {
     namespace fs = std::filesystem;
     const auto env = [&](const char* name) { return getEnv ? NonEmpty(getEnv(name)) : std::nullopt; };
 
@@ -31,18 +22,18 @@ DataDirResult ResolveDataDir(const std::optional<std::string>& cliDir, const Env
     if (auto cli = NonEmpty(cliDir)) {
         dir = *cli;
         source = "the command line";
-    } else if (auto own = env("LASTSPOT_DATA_DIR")) {
+    } else if (auto own = env(app.dataDirVariable.c_str())) {
         dir = *own;
-        source = "LASTSPOT_DATA_DIR";
+        source = app.dataDirVariable;
     } else if (auto xdg = env("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute()) {
         // Relative XDG paths are invalid by the XDG rules and are ignored.
-        dir = (fs::path(*xdg) / "lastspot").string();
+        dir = (fs::path(*xdg) / app.folder).string();
         source = "XDG_DATA_HOME";
     } else if (auto home = env("HOME")) {
-        dir = (fs::path(*home) / ".local" / "share" / "lastspot").string();
+        dir = (fs::path(*home) / ".local" / "share" / app.folder).string();
         source = "HOME";
     } else {
-        return {{}, "no data directory: give one on the command line or set LASTSPOT_DATA_DIR or HOME"};
+        return {{}, "no data directory: give one on the command line or set " + app.dataDirVariable + " or HOME"};
     }
 
     std::error_code ec;

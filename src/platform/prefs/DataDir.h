@@ -11,13 +11,18 @@ struct DataDirResult {
     bool Ok() const { return error.empty(); }
 };
 
-// Where the player's data lives: the command-line directory, else $LASTSPOT_DATA_DIR, else
-// $XDG_DATA_HOME/lastspot, else $HOME/.local/share/lastspot. Empty values count as unset.
-// The directory is created (with its parents) when missing.
-DataDirResult ResolveDataDir(const std::optional<std::string>& cliDir);
-
-// The same with the environment read through `getEnv` (tests pass their own).
+// The environment as the application hands it in (the engine never reads the process's own).
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
-DataDirResult ResolveDataDir(const std::optional<std::string>& cliDir, const EnvLookup& getEnv);
+
+// Whose data it is: the application's folder name and its own directory variable.
+struct AppNames {
+    std::string folder;           // "game" -> $XDG_DATA_HOME/game
+    std::string dataDirVariable;  // "GAME_DATA_DIR"
+};
+
+// Where the player's data lives: the command-line directory, else $<dataDirVariable>, else
+// $XDG_DATA_HOME/<folder>, else $HOME/.local/share/<folder>. Empty values count as unset.
+// The directory is created (with its parents) when missing.
+DataDirResult ResolveDataDir(const std::optional<std::string>& cliDir, const AppNames& app, const EnvLookup& getEnv);
 
 }  // namespace Platform

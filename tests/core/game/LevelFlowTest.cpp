@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "audio/AudioGameTypes.h"
 #include "core/CoreTypes.h"
-#include "input/InputTypes.h"
 #include "core/events/EventManager.h"
 #include "core/events/EventRunner.h"
 #include "core/game/GameManager.h"
 #include "core/game/LevelManager.h"
 #include "core/managers/EditorGameSettings.h"
+#include "core/managers/ManagerInterfaces.h"
 #include "core/managers/Level.h"
 #include "core/managers/MainManager.h"
 #include "platform/PlatformTypes.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -38,6 +38,19 @@ using Zo::Managers::Events::Listener;
 using Zo::Managers::Events::Vector3Args;
 
 namespace {
+
+// The audio and input managers live in layers above the core; the start-up only initialises them.
+std::vector<std::string> startedManagers;
+class StubAudioManager : public Zo::Managers::IAudioManager {
+public:
+    static void Reflect(Platform::TypeBuilder<StubAudioManager>&) {}
+    void Initialize() override { startedManagers.push_back("audio"); }
+};
+class StubInputManager : public Zo::Managers::IInputManager {
+public:
+    static void Reflect(Platform::TypeBuilder<StubInputManager>&) {}
+    void Initialize() override { startedManagers.push_back("input"); }
+};
 
 struct Raised {
     EventTypes type;
@@ -76,9 +89,9 @@ protected:
                 { "name": "SDKManager", "components": [{ "type": "Zo.Managers.SDKManager" }] },
                 { "name": "PoolingManager", "components": [{ "type": "Zo.Managers.PoolingManager",
                     "fields": { "poolingData": "PoolingAsset", "poolParent": "Managers/PoolingManager" } }] },
-                { "name": "AudioManager", "components": [{ "type": "Zo.Managers.AudioManager" }] },
+                { "name": "AudioManager", "components": [{ "type": "Test.AudioManager" }] },
                 { "name": "GameManager", "components": [{ "type": "Zo.Managers.Game.GameManager" }] },
-                { "name": "InputManager", "components": [{ "type": "Zo.Managers.InputManager" }] }
+                { "name": "InputManager", "components": [{ "type": "Test.InputManager" }] }
             ] }] })");
         Write("scenes/EmptyScene.json", R"({ "name": "EmptyScene", "objects": [] })");
         Write("assets/EditorGameSettings.json", R"({ "type": "EditorGameSettings", "fields": { "controllerType": "None" } })");
@@ -99,8 +112,9 @@ protected:
         engine = std::make_unique<Platform::Engine>();
         Platform::RegisterPlatformTypes();
         Zo::RegisterCoreTypes();
-        Zo::RegisterAudioGameTypes();
-        Zo::RegisterInputTypes();
+        Platform::RegisterComponent<StubAudioManager>("Test.AudioManager");
+        Platform::RegisterComponent<StubInputManager>("Test.InputManager");
+        startedManagers.clear();
         auto db = std::make_unique<Platform::ContentDatabase>((root / "content").string());
         content = db.get();
         engine->AddSystem(std::move(db));
@@ -434,6 +448,8 @@ TEST_F(LevelFlowTest, EnteringFromTheEmptySceneClearsStrayScenesAndStartsTheMana
     EXPECT_EQ(Scenes().GetSceneByName("EmptyScene"), nullptr);
     ASSERT_NE(Scenes().GetSceneByName("ManagerScene"), nullptr);
     EXPECT_TRUE(MainManager::Instance()->IsInitialized());
+    // Once each, in the start-up order, through the interfaces the core declares.
+    EXPECT_EQ(startedManagers, (std::vector<std::string>{"audio", "input"}));
     EXPECT_EQ(Current(), "L0");
     EXPECT_EQ(LevelRoots().size(), 1u);
 }

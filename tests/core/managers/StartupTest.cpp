@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/events/EventRunner.h"
 #include "core/managers/IInitializable.h"
 #include "core/managers/Level.h"
 #include "core/managers/MainManager.h"
@@ -100,14 +101,26 @@ TEST_F(StartupTest, LevelInitialisesActiveInitialisablesInHierarchyOrder) {
     EXPECT_TRUE(order.empty());
 }
 
-TEST_F(StartupTest, InstanceMakesANamedSingletonWhenNoneExists) {
+TEST_F(StartupTest, WithoutAManagerSceneThereIsNoMainManagerAndAnEventRaisesNothing) {
+    const size_t objects = engine.Objects().LiveCount();
     LogCapture log;
-    auto* main = Zo::Managers::MainManager::Instance();
-    ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->GetGameObject()->GetName(), "Zo.Managers.MainManager (Singleton)");
-    EXPECT_EQ(Zo::Managers::MainManager::Instance(), main);
-    // It has no authored references, so the start-up stops at its first step, loudly.
+    EXPECT_EQ(Zo::Managers::MainManager::Instance(), nullptr);
+    Zo::Managers::Events::EventRunner::LevelFail();
+    EXPECT_EQ(log.Count("MainManager: no manager scene is loaded"), 2u);
+    // Nothing was made on the spot: no half-built manager that would run a start-up.
+    EXPECT_EQ(engine.Objects().LiveCount(), objects);
+    EXPECT_FALSE(log.Contains("MainManager.Initialize"));
+}
+
+TEST_F(StartupTest, InstanceIsTheMainManagerOfTheWorldWhileItLives) {
+    LogCapture log;  // this one has no authored references: its start-up stops at the first step
+    auto* go = GameObject::Create("Managers");
+    auto* main = go->AddComponent<Zo::Managers::MainManager>();
     EXPECT_TRUE(log.Contains("assetManager is missing"));
+    EXPECT_EQ(Zo::Managers::MainManager::Instance(), main);
+    Destroy(go);
+    engine.StepFrames(1);
+    EXPECT_EQ(Zo::Managers::MainManager::Instance(), nullptr);
 }
 
 TEST_F(StartupTest, SceneLoaderPicksTheStoredLevelModuloTheNames) {

@@ -38,8 +38,9 @@ protected:
         Zo::Utility::HapticController::SetDevice(nullptr);
     }
     void UseSettings() {
-        LogCapture quiet;  // the bare singleton reports its missing references
-        Zo::Managers::MainManager::Instance()->settingsManager = &settings;
+        LogCapture quiet;  // a main manager without its scene reports its missing references
+        auto* main = GameObject::Create("Managers")->AddComponent<Zo::Managers::MainManager>();
+        main->settingsManager = &settings;
     }
     Engine engine;
     PrefsStore prefs;
@@ -79,9 +80,9 @@ TEST_F(SettingsTest, SwitchingStoresTheKeyAndFadesTheGroup) {
 }
 
 TEST_F(SettingsTest, HapticsHonourTheSwitchAndTheRateGuard) {
+    // Requests go through the main manager to its one controller, so the guard spans them.
     UseSettings();
     settings.Initialize();
-    auto* haptics = Zo::Utility::HapticController::Instance();
     struct Case {
         float gap;
         size_t pulses;
@@ -89,9 +90,9 @@ TEST_F(SettingsTest, HapticsHonourTheSwitchAndTheRateGuard) {
     for (Case c : {Case{0.05f, 1}, Case{0.15f, 2}}) {
         engine.StepSeconds(0.5f);  // let any guard from the last case expire
         device.Clear();
-        haptics->Vibrate(HapticKind::MediumImpact);
+        Zo::Utility::HapticController::Request(HapticKind::MediumImpact);
         engine.StepSeconds(c.gap);
-        haptics->Vibrate(HapticKind::MediumImpact);
+        Zo::Utility::HapticController::Request(HapticKind::MediumImpact);
         EXPECT_EQ(device.Calls().size(), c.pulses) << "gap " << c.gap;
     }
     // This desktop device has no haptics, so pulses fall back to plain vibration.
@@ -101,8 +102,18 @@ TEST_F(SettingsTest, HapticsHonourTheSwitchAndTheRateGuard) {
     engine.StepSeconds(0.5f);
     device.Clear();
     settings.ChangeVib(false);
-    haptics->Vibrate(HapticKind::HeavyImpact);
+    Zo::Utility::HapticController::Request(HapticKind::HeavyImpact);
     EXPECT_TRUE(device.Calls().empty());
+}
+
+TEST_F(SettingsTest, AHapticRequestWithoutAMainManagerMakesNothing) {
+    const size_t objects = engine.Objects().LiveCount();
+    LogCapture log;
+    Zo::Utility::HapticController::Request(HapticKind::MediumImpact);
+    engine.StepSeconds(0.2f);
+    EXPECT_TRUE(device.Calls().empty());
+    EXPECT_EQ(engine.Objects().LiveCount(), objects);
+    EXPECT_TRUE(log.Contains("MainManager: no manager scene is loaded"));
 }
 
 TEST_F(SettingsTest, PrefsTableStoresDefaultsOnInitialize) {
@@ -113,7 +124,6 @@ TEST_F(SettingsTest, PrefsTableStoresDefaultsOnInitialize) {
     EXPECT_EQ(table.GetInt(PrefIntID::int1), 3);
     table.SetInt(PrefIntID::int1, 9);
     EXPECT_EQ(prefs.GetInt("int1", -1), 9);
-    if (PrefsManager::Instance == &table) PrefsManager::Instance = nullptr;
 }
 
 }  // namespace

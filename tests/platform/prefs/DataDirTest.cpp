@@ -12,6 +12,9 @@ namespace fs = std::filesystem;
 using Platform::ResolveDataDir;
 using Testing::TempDir;
 
+// The names are the application's, handed in: any application's work.
+const Platform::AppNames App{"tally", "TALLY_DATA_DIR"};
+
 struct DirCase {
     const char* name;
     std::optional<std::string> cli;         // relative to the temp dir; "" stays ""
@@ -21,12 +24,12 @@ struct DirCase {
 
 TEST(ResolveDataDir, PicksTheFirstSourceThatIsSetAndCreatesIt) {
     const DirCase cases[] = {
-        {"command line wins", "cli", {{"LASTSPOT_DATA_DIR", "own"}, {"XDG_DATA_HOME", "xdg"}, {"HOME", "home"}}, "cli"},
-        {"own variable next", std::nullopt, {{"LASTSPOT_DATA_DIR", "own"}, {"XDG_DATA_HOME", "xdg"}, {"HOME", "home"}}, "own"},
-        {"then XDG", std::nullopt, {{"XDG_DATA_HOME", "xdg"}, {"HOME", "home"}}, "xdg/lastspot"},
-        {"then HOME", std::nullopt, {{"HOME", "home"}}, "home/.local/share/lastspot"},
-        {"empty values are unset", "", {{"LASTSPOT_DATA_DIR", ""}, {"XDG_DATA_HOME", ""}, {"HOME", "home"}},
-         "home/.local/share/lastspot"},
+        {"command line wins", "cli", {{"TALLY_DATA_DIR", "own"}, {"XDG_DATA_HOME", "xdg"}, {"HOME", "home"}}, "cli"},
+        {"own variable next", std::nullopt, {{"TALLY_DATA_DIR", "own"}, {"XDG_DATA_HOME", "xdg"}, {"HOME", "home"}}, "own"},
+        {"then XDG", std::nullopt, {{"XDG_DATA_HOME", "xdg"}, {"HOME", "home"}}, "xdg/tally"},
+        {"then HOME", std::nullopt, {{"HOME", "home"}}, "home/.local/share/tally"},
+        {"empty values are unset", "", {{"TALLY_DATA_DIR", ""}, {"XDG_DATA_HOME", ""}, {"HOME", "home"}},
+         "home/.local/share/tally"},
         {"nested command-line dir", "a/b/c", {}, "a/b/c"},
     };
     for (const DirCase& c : cases) {
@@ -41,7 +44,7 @@ TEST(ResolveDataDir, PicksTheFirstSourceThatIsSetAndCreatesIt) {
         std::optional<std::string> cli = c.cli;
         if (cli && !cli->empty()) cli = under(*cli);
 
-        const auto result = ResolveDataDir(cli, env);
+        const auto result = ResolveDataDir(cli, App, env);
         ASSERT_TRUE(result.Ok()) << result.error;
         EXPECT_EQ(fs::path(result.path), fs::path(under(c.expect)));
         EXPECT_TRUE(fs::is_directory(result.path));
@@ -50,13 +53,13 @@ TEST(ResolveDataDir, PicksTheFirstSourceThatIsSetAndCreatesIt) {
 
 TEST(ResolveDataDir, RelativeXdgIsIgnored) {
     TempDir root;
-    const auto result = ResolveDataDir(std::nullopt, [&](const char* name) -> std::optional<std::string> {
+    const auto result = ResolveDataDir(std::nullopt, App, [&](const char* name) -> std::optional<std::string> {
         if (std::string(name) == "XDG_DATA_HOME") return "relative/xdg";
         if (std::string(name) == "HOME") return root.Path();
         return std::nullopt;
     });
     ASSERT_TRUE(result.Ok()) << result.error;
-    EXPECT_EQ(fs::path(result.path), fs::path(root.Path()) / ".local/share/lastspot");
+    EXPECT_EQ(fs::path(result.path), fs::path(root.Path()) / ".local/share/tally");
 }
 
 TEST(ResolveDataDir, ReportsWhatCannotBeHad) {
@@ -64,13 +67,13 @@ TEST(ResolveDataDir, ReportsWhatCannotBeHad) {
     Testing::WriteFile(root.File("file"), "x");
     const auto noEnv = [](const char*) -> std::optional<std::string> { return std::nullopt; };
 
-    const auto nothing = ResolveDataDir(std::nullopt, noEnv);
+    const auto nothing = ResolveDataDir(std::nullopt, App, noEnv);
     EXPECT_FALSE(nothing.Ok());
-    EXPECT_NE(nothing.error.find("HOME"), std::string::npos) << nothing.error;
+    EXPECT_NE(nothing.error.find("TALLY_DATA_DIR or HOME"), std::string::npos) << nothing.error;
 
     for (const std::string& bad : {root.File("file"), root.File("file/below")}) {
         SCOPED_TRACE(bad);
-        const auto result = ResolveDataDir(bad, noEnv);
+        const auto result = ResolveDataDir(bad, App, noEnv);
         EXPECT_FALSE(result.Ok());
         EXPECT_NE(result.error.find(bad), std::string::npos) << result.error;
         EXPECT_NE(result.error.find("command line"), std::string::npos) << result.error;
