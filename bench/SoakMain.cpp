@@ -8,6 +8,7 @@
 // listeners have been removed (this program's own listener is the last one of those events). The
 // first level end is the baseline. The last level is ended the way the menus would end it, so every
 // level is checked.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "boot/AutoplayRun.h"
 #include "core/events/EventManager.h"
@@ -46,10 +46,12 @@ constexpr int ReferenceLevel = 100;
 struct Memory {
     long rssKb = 0;   // VmRSS: resident now
     long peakKb = 0;  // VmHWM: the most ever resident
+    long heapKb = 0;  // heap in use: tells growth from fragmentation
 };
 
 Memory ReadMemory() {
     Memory m;
+    m.heapKb = static_cast<long>(mallinfo2().uordblks / 1024);
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmRSS:", 0) == 0) m.rssKb = std::atol(line.c_str() + 6);
@@ -94,6 +96,34 @@ struct LevelEnd {
     int level = 0;  // 1-based
     Memory memory;
     Counts counts{};
+};
+
+// What is kept of the level ends: fixed in size, so this program's memory does not grow with the run.
+struct Watch {
+    int seen = 0;
+    LevelEnd baseline;  // the first
+    LevelEnd reference;
+    LevelEnd last;
+    LevelEnd worst;  // the one furthest from the baseline
+    size_t maxDeviation = 0;
+    int levelsOff = 0;
+
+    void Add(const LevelEnd& e, int referenceLevel) {
+        ++seen;
+        if (seen == 1) baseline = e;
+        if (e.level == referenceLevel) reference = e;
+        last = e;
+        size_t deviation = 0;
+        for (size_t s = 0; s < e.counts.size(); ++s) {
+            const size_t a = e.counts[s], b = baseline.counts[s];
+            deviation += a > b ? a - b : b - a;
+        }
+        if (deviation > 0) ++levelsOff;
+        if (deviation > maxDeviation) {
+            maxDeviation = deviation;
+            worst = e;
+        }
+    }
 };
 
 struct Args {
@@ -155,13 +185,12 @@ int main(int argc, char** argv) {
 
     std::printf("lastspot_soak: %d levels, seed %llu, fresh data directory %s\n", args.levels, args.seed,
                 dataDir.c_str());
-    std::printf("%8s %10s %10s %10s\n", "level", "VmRSS MB", "VmHWM MB", "listeners");
+    std::printf("%8s %10s %10s %10s %10s\n", "level", "VmRSS MB", "VmHWM MB", "heap MB", "listeners");
     Platform::SetLogQuiet(true);
     const Memory atStart = ReadMemory();
     const auto wallStart = std::chrono::steady_clock::now();
 
-    std::vector<LevelEnd> ends;
-    ends.reserve(static_cast<size_t>(args.levels));
+    Watch watch;
     EventManager* bus = nullptr;
     int errorCode = 0;
     std::string error;
@@ -176,13 +205,13 @@ int main(int argc, char** argv) {
         int owner = 0;  // identity of this program's listeners on the bus
         const Listener atLevelEnd = Listener::Lambda(&owner, 1, [&](const Zo::Managers::Events::EventArgs*) {
             LevelEnd e;
-            e.level = static_cast<int>(ends.size()) + 1;
+            e.level = watch.seen + 1;
             e.memory = ReadMemory();
             e.counts = ReadCounts(*bus);
-            ends.push_back(e);
+            watch.Add(e, reference);
             if (e.level % every == 0 || e.level == reference)
-                std::printf("%8d %10.1f %10.1f %10zu\n", e.level, Mb(e.memory.rssKb), Mb(e.memory.peakKb),
-                            Total(e.counts));
+                std::printf("%8d %10.1f %10.1f %10.1f %10zu\n", e.level, Mb(e.memory.rssKb), Mb(e.memory.peakKb),
+                            Mb(e.memory.heapKb), Total(e.counts));
             std::fflush(stdout);
         });
         if (run.Start()) {
@@ -221,32 +250,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lastspot_soak: %s\n", error.c_str());
         return errorCode;
     }
-    if (ends.size() != static_cast<size_t>(args.levels)) {
-        std::fprintf(stderr, "lastspot_soak: %zu level ends seen for %d levels\n", ends.size(), args.levels);
+    if (watch.seen != args.levels) {
+        std::fprintf(stderr, "lastspot_soak: %d level ends seen for %d levels\n", watch.seen, args.levels);
         return 3;
     }
 
-    const Counts& baseline = ends.front().counts;
-    size_t maxDeviation = 0;
-    int worstLevel = 0;
-    int levelsOff = 0;
-    Counts worst = baseline;
-    for (const LevelEnd& e : ends) {
-        size_t deviation = 0;
-        for (size_t s = 0; s < baseline.size(); ++s)
-            deviation += e.counts[s] > baseline[s] ? e.counts[s] - baseline[s] : baseline[s] - e.counts[s];
-        if (deviation > 0) ++levelsOff;
-        if (deviation > maxDeviation) {
-            maxDeviation = deviation;
-            worstLevel = e.level;
-            worst = e.counts;
-        }
-    }
-    const LevelEnd& ref = ends[static_cast<size_t>(reference - 1)];
-    const LevelEnd& last = ends.back();
+    const Counts& baseline = watch.baseline.counts;
+    const LevelEnd& ref = watch.reference;
+    const LevelEnd& last = watch.last;
     const long growthKb = last.memory.peakKb - ref.memory.peakKb;
     const bool flat = growthKb <= FlatToleranceKb;
-    const bool listenersBack = maxDeviation == 0;
+    const bool listenersBack = watch.maxDeviation == 0;
 
     std::printf("\nsummary\n");
     std::printf("  levels played            %d (%d won), %.0f s wall\n", args.levels, wins, wall);
@@ -254,14 +268,17 @@ int main(int argc, char** argv) {
     std::printf("  peak RSS at level %-6d %.1f MB\n", ref.level, Mb(ref.memory.peakKb));
     std::printf("  peak RSS at level %-6d %.1f MB (%+.1f MB over level %d; limit %+.1f MB): %s\n", last.level,
                 Mb(last.memory.peakKb), Mb(growthKb), ref.level, Mb(FlatToleranceKb), flat ? "flat" : "GROWING");
+    std::printf("  heap in use              %.1f MB at level %d, %.1f MB at level %d\n", Mb(ref.memory.heapKb),
+                ref.level, Mb(last.memory.heapKb), last.level);
     std::printf("  bus listeners, baseline  %zu:", Total(baseline));
     for (size_t s = 0; s < baseline.size(); ++s)
         if (baseline[s] > 0) std::printf(" %s %zu", SlotName(s).c_str(), baseline[s]);
-    std::printf("\n  max deviation            %zu", maxDeviation);
+    std::printf("\n  max deviation            %zu", watch.maxDeviation);
     if (listenersBack) {
         std::printf(": back at the baseline after every level\n");
     } else {
-        std::printf(" at level %d, off at %d levels:", worstLevel, levelsOff);
+        std::printf(" at level %d, off at %d levels:", watch.worst.level, watch.levelsOff);
+        const Counts& worst = watch.worst.counts;
         for (size_t s = 0; s < baseline.size(); ++s)
             if (worst[s] != baseline[s]) std::printf(" %s %zu (baseline %zu)", SlotName(s).c_str(), worst[s], baseline[s]);
         std::printf("\n");
