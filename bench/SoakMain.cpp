@@ -51,7 +51,8 @@ struct Memory {
 
 Memory ReadMemory() {
     Memory m;
-    m.heapKb = static_cast<long>(mallinfo2().uordblks / 1024);
+    const struct mallinfo2 heap = mallinfo2();
+    m.heapKb = static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);  // large blocks are mapped apart
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmRSS:", 0) == 0) m.rssKb = std::atol(line.c_str() + 6);
