@@ -7,8 +7,16 @@
 namespace Platform {
 
 void HeadlessAudioBackend::StartVoice(const AudioVoice& voice, const AudioPlayEvent& play) {
-    plays.push_back(play);
+    plays.Push(play);
+    auto it = playsPerClip.find(play.clip);
+    if (it == playsPerClip.end()) it = playsPerClip.emplace(play.clip, 0).first;
+    ++it->second;
     voices.push_back(voice);
+}
+
+void HeadlessAudioBackend::ClearPlays() {
+    plays.clear();
+    playsPerClip.clear();
 }
 
 void HeadlessAudioBackend::StopVoice(VoiceId id) {
@@ -34,7 +42,8 @@ void HeadlessAudioBackend::UpdateGroup(const AudioGroupState& group) {
 }
 
 size_t HeadlessAudioBackend::CountPlays(std::string_view clip) const {
-    return static_cast<size_t>(std::count_if(plays.begin(), plays.end(), [&](const AudioPlayEvent& p) { return p.clip == clip; }));
+    const auto it = playsPerClip.find(clip);
+    return it == playsPerClip.end() ? 0 : it->second;
 }
 
 const AudioVoice* HeadlessAudioBackend::FindVoice(VoiceId id) const {

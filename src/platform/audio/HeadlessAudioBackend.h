@@ -1,27 +1,36 @@
 #pragma once
+#include <cstddef>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/core/RecentLog.h"
 
 namespace Platform {
 
-// No device: keeps every value it is given and logs what was played, so tests and --headless
-// runs can read what would have been heard.
+// No device: keeps the live voices and groups it is given, and the last plays with a count of all,
+// so tests and --headless runs can read what would have been heard. The play history is bounded:
+// a batch run of any length holds the same memory.
 class HeadlessAudioBackend final : public IAudioBackend {
 public:
+    explicit HeadlessAudioBackend(size_t keptPlays = RecentLog<AudioPlayEvent>::DefaultCapacity) : plays(keptPlays) {}
+
     void StartVoice(const AudioVoice& voice, const AudioPlayEvent& play) override;
     void StopVoice(VoiceId id) override;
     void UpdateVoice(const AudioVoice& voice) override;
     void UpdateGroup(const AudioGroupState& group) override;
     void EndFrame() override { ++frames; }
 
-    // Every play since the start (or the last ClearPlays), in order.
-    const std::vector<AudioPlayEvent>& Plays() const { return plays; }
+    // The last plays since the start (or the last ClearPlays), oldest first; Plays().Total()
+    // counts all of them.
+    const RecentLog<AudioPlayEvent>& Plays() const { return plays; }
+    // Plays of the clip since the start or the last ClearPlays, kept or not.
     size_t CountPlays(std::string_view clip) const;
     const AudioPlayEvent* LastPlay() const { return plays.empty() ? nullptr : &plays.back(); }
-    void ClearPlays() { plays.clear(); }
+    void ClearPlays();
 
     // Voices started and not stopped, with their latest state.
     const std::vector<AudioVoice>& Voices() const { return voices; }
@@ -43,7 +52,9 @@ private:
     };
     const AudioGroupState* Group(const AudioMixerGroup* group) const;
     const AudioGroupState* Group(std::string_view name) const;
-    std::vector<AudioPlayEvent> plays;
+    RecentLog<AudioPlayEvent> plays;
+    // One entry per clip name ever played: bounded by the content, not by the length of the run.
+    std::map<std::string, size_t, std::less<>> playsPerClip;
     std::vector<AudioVoice> voices;
     std::vector<GroupEntry> groups;
     long frames = 0;

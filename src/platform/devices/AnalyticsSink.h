@@ -1,7 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/core/RecentLog.h"
 
 namespace Platform {
 
@@ -18,7 +20,7 @@ public:
     virtual void ProgressionEvent(ProgressionStatus status, std::string_view name) = 0;
 };
 
-// Keeps events in memory, for tests.
+// Keeps the last events in memory and counts all of them, for tests and headless runs.
 class MemoryAnalyticsSink final : public IAnalyticsSink {
 public:
     struct Event {
@@ -27,17 +29,20 @@ public:
         bool operator==(const Event&) const = default;
     };
 
+    explicit MemoryAnalyticsSink(size_t keptEvents = RecentLog<Event>::DefaultCapacity) : events(keptEvents) {}
+
     void Initialize() override { ++initializeCount; }
     void ProgressionEvent(ProgressionStatus status, std::string_view name) override {
-        events.push_back({status, std::string(name)});
+        events.Push({status, std::string(name)});
     }
 
-    const std::vector<Event>& Events() const { return events; }
+    // The last events, oldest first; Events().Total() counts all since the start or Clear.
+    const RecentLog<Event>& Events() const { return events; }
     int InitializeCount() const { return initializeCount; }
     void Clear() { events.clear(); }
 
 private:
-    std::vector<Event> events;
+    RecentLog<Event> events;
     int initializeCount = 0;
 };
 

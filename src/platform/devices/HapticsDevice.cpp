@@ -29,10 +29,10 @@ bool RecordingHapticsDevice::IsSupported() const {
 }
 
 void RecordingHapticsDevice::Pulse(HapticPulse kind, bool allowRumble) {
-    calls.push_back({Call::Type::Pulse, kind, allowRumble});
+    calls.Push({Call::Type::Pulse, kind, allowRumble});
 }
 
-void RecordingHapticsDevice::Vibrate() { calls.push_back({Call::Type::Vibrate, HapticPulse::None, false}); }
+void RecordingHapticsDevice::Vibrate() { calls.Push({Call::Type::Vibrate, HapticPulse::None, false}); }
 
 void RecordingHapticsDevice::Clear() {
     calls.clear();

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <string_view>
-#include <vector>
+
+#include "platform/core/RecentLog.h"
 
 namespace Platform {
 
@@ -41,7 +43,7 @@ public:
     void Vibrate() override {}
 };
 
-// Remembers every request, for tests.
+// Remembers the last requests and counts all of them, for tests and headless runs.
 class RecordingHapticsDevice final : public IHapticsDevice {
 public:
     struct Call {
@@ -52,19 +54,21 @@ public:
         bool operator==(const Call&) const = default;
     };
 
-    explicit RecordingHapticsDevice(bool supported = true) : supported(supported) {}
+    explicit RecordingHapticsDevice(bool supported = true, size_t keptCalls = RecentLog<Call>::DefaultCapacity)
+        : calls(keptCalls), supported(supported) {}
 
     bool IsSupported() const override;
     void Pulse(HapticPulse kind, bool allowRumble) override;
     void Vibrate() override;
 
     void SetSupported(bool value) { supported = value; }
-    const std::vector<Call>& Calls() const { return calls; }
+    // The last requests, oldest first; Calls().Total() counts all since the start or Clear.
+    const RecentLog<Call>& Calls() const { return calls; }
     int SupportQueries() const { return supportQueries; }
     void Clear();
 
 private:
-    std::vector<Call> calls;
+    RecentLog<Call> calls;
     mutable int supportQueries = 0;
     bool supported;
 };

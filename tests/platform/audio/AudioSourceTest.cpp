@@ -76,6 +76,45 @@ TEST(AudioSource, PlayAndOneShotsAreLoggedAndStopEndsEveryVoice) {
     EXPECT_FLOAT_EQ(src->GetTime(), 0.0f);
 }
 
+TEST(HeadlessAudioBackend, KeepsTheLastPlaysButCountsEveryOne) {
+    AudioClip horn, crash;
+    horn.SetName("Horn");
+    horn.length = 1.0f;
+    crash.SetName("Crash");
+    crash.length = 0.1f;
+    Engine engine;
+    engine.AddSystem(std::make_unique<AudioSystem>(std::make_unique<HeadlessAudioBackend>(3)));
+    HeadlessAudioBackend* device = AudioSystem::Current()->Headless();
+    auto* src = GameObject::Create("Car")->AddComponent<AudioSource>();
+    src->clip = &horn;
+    // A long run in small: far more plays than are kept, the one-shots ending as they go.
+    for (int i = 0; i < 200; ++i) {
+        src->PlayOneShot(&crash, 0.005f * static_cast<float>(i));
+        engine.StepFrames(10, 0.02f);
+    }
+    src->Play();
+
+    EXPECT_EQ(device->Plays().Total(), 201u);
+    ASSERT_EQ(device->Plays().size(), 3u);
+    EXPECT_FLOAT_EQ(device->Plays()[0].volume, 0.99f);  // the last two one-shots, oldest first
+    EXPECT_FLOAT_EQ(device->Plays()[1].volume, 0.995f);
+    EXPECT_EQ(device->Plays()[2].clip, "Horn");
+    ASSERT_NE(device->LastPlay(), nullptr);
+    EXPECT_FALSE(device->LastPlay()->oneShot);
+    EXPECT_EQ(device->CountPlays("Crash"), 200u);
+    EXPECT_EQ(device->CountPlays("Horn"), 1u);
+    EXPECT_EQ(device->CountPlays("Siren"), 0u);
+    EXPECT_EQ(device->Voices().size(), 1u);  // ended one-shots are gone
+
+    device->ClearPlays();
+    EXPECT_TRUE(device->Plays().empty());
+    EXPECT_EQ(device->LastPlay(), nullptr);
+    EXPECT_EQ(device->CountPlays("Crash"), 0u);
+    src->PlayOneShot(&crash);
+    EXPECT_EQ(device->CountPlays("Crash"), 1u);
+    EXPECT_EQ(device->Plays().Total(), 1u);
+}
+
 TEST(AudioSource, PlayRestartsFromTheStartAsANewVoice) {
     AudioWorld w;
     AudioSource* src = w.Source("Car", &w.horn);

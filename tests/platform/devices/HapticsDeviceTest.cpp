@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -53,6 +54,17 @@ TEST(RecordingHapticsDevice, RecordsRequestsInOrder) {
     device.Clear();
     EXPECT_TRUE(device.Calls().empty());
     EXPECT_EQ(device.SupportQueries(), 0);
+}
+
+TEST(RecordingHapticsDevice, KeepsTheLastRequestsAndCountsAll) {
+    Platform::RecordingHapticsDevice device(true, 2);
+    for (int i = 0; i < 50; ++i) device.Pulse(HapticPulse::LightImpact, false);
+    device.Vibrate();
+    EXPECT_EQ(device.Calls(), (std::vector<Call>{{Call::Type::Pulse, HapticPulse::LightImpact, false},
+                                                 {Call::Type::Vibrate, HapticPulse::None, false}}));
+    EXPECT_EQ(device.Calls().Total(), 51u);
+    device.Clear();
+    EXPECT_EQ(device.Calls().Total(), 0u);
 }
 
 }  // namespace

@@ -144,4 +144,17 @@ TEST(MemoryAnalyticsSink, KeepsEventsInOrder) {
     EXPECT_EQ(sink.InitializeCount(), 1);
 }
 
+TEST(MemoryAnalyticsSink, KeepsTheLastEventsAndCountsAll) {
+    Platform::MemoryAnalyticsSink sink(2);
+    sink.Initialize();
+    for (int level = 1; level <= 30; ++level) {
+        sink.ProgressionEvent(ProgressionStatus::Start, "Level" + std::to_string(level));
+        sink.ProgressionEvent(ProgressionStatus::Complete, "Level" + std::to_string(level));
+    }
+    using Event = Platform::MemoryAnalyticsSink::Event;
+    EXPECT_EQ(sink.Events(), (std::vector<Event>{{ProgressionStatus::Start, "Level30"},
+                                                 {ProgressionStatus::Complete, "Level30"}}));
+    EXPECT_EQ(sink.Events().Total(), 60u);
+}
+
 }  // namespace
