@@ -19,6 +19,9 @@ class ContentReader final : public LoadContext {
 public:
     enum class FileKind { Scene, Template, Asset, Project };
     using Json = nlohmann::json;
+    // The deepest object hierarchy a file may build, template copies included. The engine walks
+    // hierarchies recursively; our levels nest half a dozen deep.
+    static constexpr int MaxHierarchyDepth = 100;
 
     ContentReader(ContentDatabase& db, std::string displayFile, FileKind kind);
     ~ContentReader() override;
@@ -75,6 +78,7 @@ private:
     FileKind kind;
     Location location;
     int errorCount = 0;
+    int depth = 0;  // of the object being built; its file's roots are at 1
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<PendingFields> pending;
 };
