@@ -395,11 +395,14 @@ TEST_F(LevelFlowTest, TheLoaderSceneStaysOneSecondAndUntilTheLevelHasLoaded) {
 }
 
 TEST_F(LevelFlowTest, ADamagedStoredOrderIsRebuiltWithoutACrash) {
-    const char* damaged[] = {
+    const std::string deep = std::string(100000, '[') + "0" + std::string(100000, ']');
+    const std::string damaged[] = {
         "not json", R"({"levels":"x"})", "[0,1,2]", R"({"levels":[0,"a"]})", "{}", R"({"levels":[0,1,99999999999]})",
+        R"({"levels":[0,1e400]})", R"({"levels":[0,-2147483649]})", R"({"levels":[0,1.5]})",
+        R"({"levels":)" + deep + "}", R"({"levels":[0,)" + deep + "]}",
     };
-    for (const char* stored : damaged) {
-        SCOPED_TRACE(stored);
+    for (const std::string& stored : damaged) {
+        SCOPED_TRACE(stored.substr(0, 40));
         NewGame();
         Author({});
         Prefs().SetString("LevelList", stored);
