@@ -9,12 +9,15 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
+#include "audio/AudioGameTypes.h"
 #include "car/ArcadeCarPhysics.h"
 #include "car/CarController.h"
 #include "car/CarTypes.h"
+#include "core/CoreTypes.h"
 #include "core/assets/AssetManager.h"
 #include "core/managers/MainManager.h"
 #include "core/settings/SettingsManager.h"
+#include "platform/PlatformTypes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/HeadlessAudioBackend.h"
 #include "platform/content/ContentDatabase.h"
@@ -30,6 +33,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
+#include "track/TrackTypes.h"
 
 namespace {
 
@@ -62,7 +66,11 @@ struct Race {
     std::vector<Vector3> wish;
 
     Race(bool game, bool audio) {
+        Platform::RegisterPlatformTypes();
+        Zo::RegisterCoreTypes();
+        Zo::RegisterAudioGameTypes();
         Game::RegisterCarTypes();
+        Game::RegisterTrackTypes();
         PlayerPrefs::SetStore(&prefs);
         if (audio) engine.AddSystem(std::make_unique<AudioSystem>(std::make_unique<HeadlessAudioBackend>()));
         engine.AddSystem(std::make_unique<PhysicsWorld>());

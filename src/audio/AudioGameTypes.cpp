@@ -3,7 +3,6 @@
 #include "audio/AudioID.h"
 #include "audio/AudioManager.h"
 #include "audio/ScriptableAudio.h"
-#include "platform/audio/AudioTypes.h"
 #include "platform/core/Reflection.h"
 
 namespace Zo {
@@ -11,7 +10,6 @@ namespace Zo {
 void RegisterAudioGameTypes() {
     using namespace Platform;
     using Zo::Managers::AudioID;
-    RegisterAudioTypes();
     std::vector<std::pair<std::string, int>> ids;
     for (int i = 0; i < Managers::AudioIDCount; ++i) ids.emplace_back(Managers::AudioIDName(static_cast<AudioID>(i)), i);
     RegisterEnum<AudioID>("AudioID", std::move(ids));

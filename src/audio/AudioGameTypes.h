@@ -2,8 +2,8 @@
 
 namespace Zo {
 
-// Registers the audio manager, the sound table and AudioID (and the engine's audio types they
-// build on), so content can name them. Repeat calls are harmless.
+// Registers the audio manager, the sound table and AudioID, so content can name them. Repeat calls
+// are harmless, in any order with the other subsystems' registrations.
 void RegisterAudioGameTypes();
 
 }  // namespace Zo

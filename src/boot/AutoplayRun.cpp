@@ -256,4 +256,10 @@ const AutoplayReport& AutoplayRun::Run() {
     return report;
 }
 
+void AutoplayRun::Stop() {
+    if (done) return;
+    done = true;
+    if (started) report.wallSeconds = WallNow() - wallStart;
+}
+
 }  // namespace Zo::Boot

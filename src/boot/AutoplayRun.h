@@ -60,6 +60,8 @@ public:
     bool Step();
     // Start, then Step until done; the report.
     const AutoplayReport& Run();
+    // Ends the run where it is (asked to stop): the report keeps the levels decided so far.
+    void Stop();
 
     bool Done() const { return done; }
     // A level is on and undecided: the bot is playing.

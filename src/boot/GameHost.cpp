@@ -72,4 +72,9 @@ void GameHost::RunFrames(long frames, float frameSeconds) {
     for (long i = 0; i < frames && !engine->IsQuitting(); ++i) engine->Step(frameSeconds);
 }
 
+std::string GameHost::SaveProgress() {
+    if (prefs->Save()) return {};
+    return "the progress could not be saved in " + prefs->FilePath() + ": " + prefs->LastError();
+}
+
 }  // namespace Zo::Boot

@@ -32,6 +32,9 @@ public:
     // False (with Error()) when the content cannot be read at all.
     bool Start();
     void RunFrames(long frames, float frameSeconds = 1.0f / 60.0f);
+    // Retries any write of the stored progress that failed. Empty when all of it is on disk,
+    // else why it is not.
+    std::string SaveProgress();
 
     Platform::Engine& GetEngine() { return *engine; }
     Platform::ContentDatabase& Content() { return *content; }

@@ -1,10 +1,11 @@
 #include "boot/GameTypes.h"
 
 #include "audio/AudioGameTypes.h"
-#include "car/CarAudioTypes.h"
 #include "car/CarTypes.h"
 #include "core/CoreTypes.h"
 #include "input/InputTypes.h"
+#include "platform/PlatformTypes.h"
+#include "platform/core/TypeRegistry.h"
 #include "track/DriverTypes.h"
 #include "track/RaceTypes.h"
 #include "track/TrackTypes.h"
@@ -12,15 +13,17 @@
 namespace Zo::Boot {
 
 void RegisterGameTypes() {
-    // Bases before the types built on them: the engine, the core, then the subsystems.
+    // Each subsystem registers its own types; a type whose base comes later waits for it, so
+    // this list may be in any order.
+    Platform::RegisterPlatformTypes();
     Zo::RegisterCoreTypes();
     Zo::RegisterAudioGameTypes();
     Zo::RegisterInputTypes();
-    Game::RegisterCarAudioTypes();
-    Game::RegisterTrackTypes();
     Game::RegisterCarTypes();
+    Game::RegisterTrackTypes();
     Game::RegisterRaceTypes();
     Game::RegisterDriverTypes();
+    Platform::TypeRegistry::Get().RequireComplete();
 }
 
 }  // namespace Zo::Boot

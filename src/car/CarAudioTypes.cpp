@@ -1,6 +1,5 @@
 #include "car/CarAudioTypes.h"
 
-#include "audio/AudioGameTypes.h"
 #include "car/CarAudio.h"
 #include "car/CarAudioData.h"
 #include "platform/core/Reflection.h"
@@ -8,7 +7,6 @@
 namespace Game {
 
 void RegisterCarAudioTypes() {
-    Zo::RegisterAudioGameTypes();
     Platform::RegisterStruct<CarAudioData>("Game.CarAudioData");
     Platform::RegisterComponent<CarAudio>("Game.CarAudio");
 }

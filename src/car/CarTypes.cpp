@@ -10,20 +10,12 @@
 #include "car/CarHealthController.h"
 #include "car/Forceable.h"
 #include "car/Health.h"
-#include "core/CoreTypes.h"
 #include "platform/core/Reflection.h"
-#include "platform/physics/PhysicsTypes.h"
-#include "track/ParkedCar.h"
-#include "track/TrackTypes.h"
 
 namespace Game {
 
 void RegisterCarTypes() {
     using namespace Platform;
-    // The car's fields name physics, render and core types: those tables come first.
-    Zo::RegisterCoreTypes();
-    RegisterPhysicsTypes();
-
     RegisterStruct<Axle>("Axle");
     RegisterComponent<BaseController>("Game.BaseController");
     RegisterComponent<ArcadeCarPhysics>("Game.ArcadeCarPhysics");
@@ -33,10 +25,8 @@ void RegisterCarTypes() {
     RegisterComponent<CarEffects>("Game.CarEffects");
     RegisterComponent<Forceable>("Game.Forceable");
     RegisterComponent<Health>("Health");
-    RegisterComponent<ParkedCar>("Game.ParkedCar");
-    // A car template also carries its sounds and its check-point controller.
+    // The car's sound types live beside it, in a part of their own for the sound tests.
     RegisterCarAudioTypes();
-    RegisterTrackTypes();
 }
 
 }  // namespace Game

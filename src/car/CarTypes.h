@@ -2,7 +2,8 @@
 
 namespace Game {
 
-// Registers the car's reflected types (and the parked-copy component) once, at start-up.
+// Registers the car's reflected types, its sounds included. Repeat calls are harmless, in any
+// order with the other subsystems' registrations.
 void RegisterCarTypes();
 
 }  // namespace Game

@@ -12,14 +12,12 @@
 #include "core/settings/HapticController.h"
 #include "core/settings/PrefsManager.h"
 #include "core/settings/SettingsManager.h"
-#include "platform/PlatformTypes.h"
 #include "platform/core/Reflection.h"
 
 namespace Zo {
 
 void RegisterCoreTypes() {
     using namespace Platform;
-    RegisterPlatformTypes();
     RegisterCoreHelperTypes();
     RegisterEnum<ControllerType>("ControllerType", {{"None", 0}, {"Tap", 1}, {"HoldDown", 2}, {"Swipe", 3},
                                                     {"Swerve", 4}, {"HorizontalSwerve", 5}});

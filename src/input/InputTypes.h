@@ -2,8 +2,8 @@
 
 namespace Zo {
 
-// Registers the touch controls and the input manager (and the UI types and easing names their
-// authored fields use). Safe to call more than once.
+// Registers the touch controls and the input manager. Safe to call more than once, before or
+// after the other subsystems' registrations.
 void RegisterInputTypes();
 
 }  // namespace Zo

@@ -3,8 +3,8 @@
 namespace Game {
 
 // Registers the reflected types of the drivers: the opponents' controller, the player's controller
-// and car switcher. Registers the car's, the track objects' and parking's types first; repeat
-// calls are harmless.
+// and car switcher. Repeat calls are harmless, in any order with the other subsystems'
+// registrations.
 void RegisterDriverTypes();
 
 }  // namespace Game

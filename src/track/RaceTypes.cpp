@@ -1,6 +1,5 @@
 #include "track/RaceTypes.h"
 
-#include "car/CarTypes.h"
 #include "platform/core/Reflection.h"
 #include "track/CarParkController.h"
 #include "track/EnemyTrackPoint.h"
@@ -8,16 +7,12 @@
 #include "track/ParkSegment.h"
 #include "track/TrackController.h"
 #include "track/TrackMaster.h"
-#include "track/TrackTypes.h"
 #include "track/WayPoint.h"
 
 namespace Game {
 
 void RegisterRaceTypes() {
     using namespace Platform;
-    // Spots and sections name cars and track objects: those tables come first.
-    RegisterCarTypes();
-    RegisterTrackTypes();
     RegisterStruct<ParkSegment>("ParkSegment");
     RegisterComponent<CarParkController>("CarParkController");
     RegisterComponent<ParkArea>("ParkArea");

@@ -7,13 +7,13 @@
 #include "track/DamageDealer.h"
 #include "track/ForceArea.h"
 #include "track/InteractiveObject.h"
+#include "track/ParkedCar.h"
 #include "track/RespawnArea.h"
 
 namespace Game {
 
 void RegisterTrackTypes() {
     using Platform::RegisterComponent;
-    // The base first: the track objects take over its table.
     RegisterComponent<Interactive::InteractiveObject>("Game.Interactive.InteractiveObject");
     RegisterComponent<CheckPoint>("CheckPoint");
     RegisterComponent<RespawnArea>("RespawnArea");
@@ -21,6 +21,7 @@ void RegisterTrackTypes() {
     RegisterComponent<Collectible>("Game.Collectible");
     RegisterComponent<ForceArea>("ForceArea");
     RegisterComponent<CarCheckPointController>("Game.CarCheckPointController");
+    RegisterComponent<ParkedCar>("Game.ParkedCar");
 }
 
 }  // namespace Game

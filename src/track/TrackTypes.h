@@ -3,8 +3,8 @@
 namespace Game {
 
 // Registers the reflected types of the track objects (trigger base, check points, water, hazards,
-// force areas, collectibles) and of the car's check-point controller. Repeat calls are harmless;
-// call it after the engine's and the core's registrations.
+// force areas, collectibles), the car's check-point controller and the parked copy of a car.
+// Repeat calls are harmless, in any order with the other subsystems' registrations.
 void RegisterTrackTypes();
 
 }  // namespace Game

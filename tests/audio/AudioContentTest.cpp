@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioTestWorld.h"
+#include "platform/PlatformTypes.h"
 #include "platform/content/ContentDatabase.h"
 
 using namespace Platform;
@@ -11,6 +12,7 @@ namespace {
 
 // The authored sound table and mixer, as the game loads them.
 TEST(AudioContent, TheAuthoredTableAndMixerDriveTheManager) {
+    Platform::RegisterPlatformTypes();
     Zo::RegisterCoreTypes();
     Zo::RegisterAudioGameTypes();
     ContentDatabase db(LASTSPOT_SOURCE_DIR "/content");  // outlives the engine

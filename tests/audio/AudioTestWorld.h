@@ -18,6 +18,7 @@
 #include "core/events/EventManager.h"
 #include "core/managers/MainManager.h"
 #include "core/settings/SettingsManager.h"
+#include "platform/PlatformTypes.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
@@ -64,6 +65,7 @@ struct WorldOptions {
 class AudioWorld {
 public:
     explicit AudioWorld(WorldOptions options = {}) {
+        Platform::RegisterPlatformTypes();
         Zo::RegisterCoreTypes();
         Zo::RegisterAudioGameTypes();
         BuildAssets(options.sounds);

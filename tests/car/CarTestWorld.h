@@ -7,17 +7,20 @@
 #include <memory>
 #include <string>
 
+#include "audio/AudioGameTypes.h"
 #include "car/ArcadeCarPhysics.h"
 #include "car/CarAudio.h"
 #include "car/CarController.h"
 #include "car/CarEffects.h"
 #include "car/CarTypes.h"
+#include "core/CoreTypes.h"
 #include "core/assets/AssetManager.h"
 #include "core/managers/MainManager.h"
 #include "core/pool/PoolObject.h"
 #include "core/pool/PoolingManager.h"
 #include "core/settings/HapticController.h"
 #include "core/settings/SettingsManager.h"
+#include "platform/PlatformTypes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/HeadlessAudioBackend.h"
 #include "platform/content/ContentDatabase.h"
@@ -32,6 +35,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
+#include "track/TrackTypes.h"
 
 namespace CarTest {
 
@@ -43,7 +47,11 @@ inline constexpr float Frame = 1.0f / 60.0f;
 class CarWorld {
 public:
     CarWorld() {
+        Platform::RegisterPlatformTypes();
+        Zo::RegisterCoreTypes();
+        Zo::RegisterAudioGameTypes();
         Game::RegisterCarTypes();
+        Game::RegisterTrackTypes();  // a car template carries its check-point controller
         PlayerPrefs::SetStore(&prefs);
         Zo::Utility::HapticController::SetDevice(&haptics);
         engine.AddSystem(std::make_unique<AudioSystem>(std::make_unique<HeadlessAudioBackend>()));

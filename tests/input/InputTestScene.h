@@ -16,6 +16,7 @@
 #include "input/InputControl.h"
 #include "input/InputManager.h"
 #include "input/InputTypes.h"
+#include "platform/PlatformTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -40,6 +41,7 @@ struct Raised {
 class InputScene {
 public:
     InputScene() {
+        Platform::RegisterPlatformTypes();
         Zo::RegisterCoreHelperTypes();
         Zo::RegisterInputTypes();
         Platform::Screen::Reset();

@@ -8,17 +8,19 @@
 #include <memory>
 #include <string>
 
+#include "audio/AudioGameTypes.h"
 #include "car/ArcadeCarPhysics.h"
-#include "car/CarAudioTypes.h"
 #include "car/CarController.h"
 #include "car/CarTypes.h"
 #include "car/Forceable.h"
 #include "car/Health.h"
+#include "core/CoreTypes.h"
 #include "core/assets/AssetManager.h"
 #include "core/events/EventManager.h"
 #include "core/managers/MainManager.h"
 #include "core/pool/PoolObject.h"
 #include "core/pool/PoolingManager.h"
+#include "platform/PlatformTypes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/HeadlessAudioBackend.h"
 #include "platform/content/ContentDatabase.h"
@@ -72,8 +74,10 @@ struct CarTimes {
 class TrackWorld {
 public:
     TrackWorld() {
+        Platform::RegisterPlatformTypes();
+        Zo::RegisterCoreTypes();
+        Zo::RegisterAudioGameTypes();
         Game::RegisterCarTypes();
-        Game::RegisterCarAudioTypes();
         Game::RegisterTrackTypes();
         Game::RegisterRaceTypes();  // the car template carries its parking controller
         Platform::PlayerPrefs::SetStore(&prefs);

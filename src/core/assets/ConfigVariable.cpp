@@ -31,8 +31,7 @@ void FloatVariable::GetFromRemote() {
 void IntVariable::Reflect(Platform::TypeBuilder<IntVariable>& t) {
     // Still a ConfigVariable for typed references, but its "name" is its own key field, so the
     // base's field is not listed (two fields of one name could not both be authored).
-    t.Info().base = Platform::TypeRegistry::Get().Find(typeid(ConfigVariable));
-    t.Field("name", &IntVariable::name).Field("value", &IntVariable::value);
+    t.BaseWithoutFields<ConfigVariable>().Field("name", &IntVariable::name).Field("value", &IntVariable::value);
 }
 void IntVariable::GetFromRemote() {
     if (const RemoteConfigManager* remote = Remote()) value = remote->GetIntConfig(name, value);

@@ -400,20 +400,34 @@ public:
         info.fields.push_back(FieldInfo{name, std::make_unique<RangedField<T, M>>(member, min, max)});
         return *this;
     }
-    // Takes over the fields and methods of a registered base type (register bases first).
+    // Takes over the fields and methods of the base type, ahead of this type's own, as soon as the
+    // base is registered (before or after this type).
     template <class B>
     TypeBuilder& Base() {
-        const TypeInfo* b = TypeRegistry::Get().Find(typeid(B));
-        if (!b) throw std::logic_error(std::string("base not registered: ") + typeid(B).name());
-        info.base = b;
-        for (const auto& f : b->fields)
-            info.fields.push_back(FieldInfo{f.name, std::make_unique<InheritedField<T, B>>(f.access.get())});
-        for (const auto& m : b->methods) {
-            auto call = m.call;
-            info.methods.push_back(MethodInfo{m.name, m.argKind, [call](void* o, const CallArg& a) {
-                                                  call(static_cast<B*>(static_cast<T*>(o)), a);
-                                              }});
-        }
+        info.baseType = typeid(B);
+        info.joinBase = [](TypeInfo& self, const TypeInfo& b) {
+            std::vector<FieldInfo> fields;
+            for (const auto& f : b.fields)
+                fields.push_back(FieldInfo{f.name, std::make_unique<InheritedField<T, B>>(f.access.get())});
+            std::vector<MethodInfo> methods;
+            for (const auto& m : b.methods) {
+                auto call = m.call;
+                methods.push_back(MethodInfo{m.name, m.argKind, [call](void* o, const CallArg& a) {
+                                                 call(static_cast<B*>(static_cast<T*>(o)), a);
+                                             }});
+            }
+            for (auto& f : self.fields) fields.push_back(std::move(f));
+            for (auto& m : self.methods) methods.push_back(std::move(m));
+            self.fields = std::move(fields);
+            self.methods = std::move(methods);
+        };
+        return *this;
+    }
+    // A kind of the base for typed references and IsA, with none of its fields or methods.
+    template <class B>
+    TypeBuilder& BaseWithoutFields() {
+        info.baseType = typeid(B);
+        info.joinBase = nullptr;
         return *this;
     }
     TypeBuilder& Method(const char* name, void (T::*fn)()) {
@@ -451,6 +465,7 @@ TypeInfo& RegisterComponent(const std::string& name) {
     TypeInfo& added = TypeRegistry::Get().Add(std::move(info));
     TypeBuilder<T> b(added);
     T::Reflect(b);
+    TypeRegistry::Get().JoinWaitingTypes();
     return added;
 }
 template <class T>
@@ -466,6 +481,7 @@ TypeInfo& RegisterAsset(const std::string& name) {
     TypeInfo& added = TypeRegistry::Get().Add(std::move(info));
     TypeBuilder<T> b(added);
     T::Reflect(b);
+    TypeRegistry::Get().JoinWaitingTypes();
     return added;
 }
 template <class T>
@@ -479,6 +495,7 @@ TypeInfo& RegisterStruct(const std::string& name) {
     TypeInfo& added = TypeRegistry::Get().Add(std::move(info));
     TypeBuilder<T> b(added);
     T::Reflect(b);
+    TypeRegistry::Get().JoinWaitingTypes();
     return added;
 }
 template <class E>

@@ -1,5 +1,8 @@
 #include "platform/core/TypeRegistry.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "platform/core/CallbackList.h"
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
@@ -45,10 +48,20 @@ bool EnumInfo::ValueOf(std::string_view n, int& out) const {
     return false;
 }
 
-TypeRegistry& TypeRegistry::Get() {
+TypeRegistry*& TypeRegistry::Current() {
     static TypeRegistry registry;
-    return registry;
+    static TypeRegistry* current = &registry;
+    return current;
 }
+
+TypeRegistry& TypeRegistry::Get() { return *Current(); }
+
+ScopedTypeRegistry::ScopedTypeRegistry()
+    : fresh(std::make_unique<TypeRegistry>()), previous(TypeRegistry::Current()) {
+    TypeRegistry::Current() = fresh.get();
+}
+
+ScopedTypeRegistry::~ScopedTypeRegistry() { TypeRegistry::Current() = previous; }
 
 TypeInfo& TypeRegistry::Add(TypeInfo info) {
     if (auto it = byType.find(info.type); it != byType.end()) return *it->second;
@@ -56,6 +69,35 @@ TypeInfo& TypeRegistry::Add(TypeInfo info) {
     TypeInfo* t = types.back().get();
     byType.emplace(t->type, t);
     return *t;
+}
+
+void TypeRegistry::JoinWaitingTypes() {
+    // A chain registered derived-first joins from its root outwards, one link per pass.
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (const auto& t : types) {
+            if (t->IsComplete()) continue;
+            const TypeInfo* b = Find(t->baseType);
+            if (!b || !b->IsComplete()) continue;
+            if (t->joinBase) t->joinBase(*t, *b);
+            t->base = b;
+            joined = true;
+        }
+    }
+}
+
+std::vector<std::string> TypeRegistry::WaitingTypes() const {
+    std::vector<std::string> out;
+    for (const auto& t : types)
+        if (!t->IsComplete()) out.push_back(t->name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void TypeRegistry::RequireComplete() const {
+    std::string names;
+    for (const std::string& n : WaitingTypes()) names += (names.empty() ? "" : ", ") + n;
+    if (!names.empty()) throw std::logic_error("types registered without their base type: " + names);
 }
 
 EnumInfo& TypeRegistry::AddEnum(std::type_index type, EnumInfo info) {
@@ -92,6 +134,7 @@ const EnumInfo* TypeRegistry::FindEnum(std::type_index type) const {
 std::vector<const TypeInfo*> TypeRegistry::All() const {
     std::vector<const TypeInfo*> out;
     for (const auto& t : types) out.push_back(t.get());
+    std::sort(out.begin(), out.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
     return out;
 }
 

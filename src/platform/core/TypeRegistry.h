@@ -83,6 +83,11 @@ struct TypeInfo {
     std::type_index type = typeid(void);
     TypeKind kind = TypeKind::Struct;
     const TypeInfo* base = nullptr;  // its fields come first
+    // The base named by TypeBuilder::Base, joined as soon as it is registered: types and whole
+    // subsystems may therefore be registered in any order. `joinBase` takes over the base's fields
+    // and methods; without it the type is only a kind of its base (IsA), with fields of its own.
+    std::type_index baseType = typeid(void);
+    std::function<void(TypeInfo& self, const TypeInfo& base)> joinBase;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::function<std::unique_ptr<Component>()> createComponent;
@@ -94,6 +99,8 @@ struct TypeInfo {
     const FieldInfo* FindField(std::string_view n) const;
     const MethodInfo* FindMethod(std::string_view n) const;
     bool IsA(const TypeInfo& other) const;
+    // False while the base it names is not registered yet.
+    bool IsComplete() const { return baseType == typeid(void) || base != nullptr; }
     // Every field of this type and its bases, bases first.
     std::vector<const FieldInfo*> AllFields() const;
 };
@@ -105,22 +112,47 @@ struct EnumInfo {
     bool ValueOf(std::string_view n, int& out) const;
 };
 
-// All reflected types. Filled once at start-up by each subsystem's registration function.
+// All reflected types. Filled once at start-up by each subsystem's registration function, in any
+// order: a type whose base is not registered yet waits for it.
 class TypeRegistry {
 public:
     static TypeRegistry& Get();
 
     TypeInfo& Add(TypeInfo info);
+    // Joins every waiting type whose base is now complete (after each registration).
+    void JoinWaitingTypes();
+    // The names of types still waiting for their base; empty once registration is complete.
+    std::vector<std::string> WaitingTypes() const;
+    // Throws std::logic_error naming the waiting types, if any: a subsystem was left out.
+    void RequireComplete() const;
     EnumInfo& AddEnum(std::type_index type, EnumInfo info);
     const TypeInfo* Find(std::type_index type) const;
     const TypeInfo* FindByName(std::string_view name) const;
     const EnumInfo* FindEnum(std::type_index type) const;
+    // Sorted by name, so the listing does not depend on the order of registration.
     std::vector<const TypeInfo*> All() const;
 
 private:
+    friend class ScopedTypeRegistry;
+    static TypeRegistry*& Current();
+
     std::vector<std::unique_ptr<TypeInfo>> types;
     std::unordered_map<std::type_index, TypeInfo*> byType;
     std::vector<std::pair<std::type_index, std::unique_ptr<EnumInfo>>> enums;
+};
+
+// Makes a fresh, empty registry the one Get() returns while this lives, for comparing two
+// registrations in one process. Nothing made while it lives may outlive it.
+class ScopedTypeRegistry {
+public:
+    ScopedTypeRegistry();
+    ~ScopedTypeRegistry();
+    ScopedTypeRegistry(const ScopedTypeRegistry&) = delete;
+    ScopedTypeRegistry& operator=(const ScopedTypeRegistry&) = delete;
+
+private:
+    std::unique_ptr<TypeRegistry> fresh;
+    TypeRegistry* previous;
 };
 
 // Reflected reading, copying and writing of whole objects (all fields of the type and its bases).

@@ -12,6 +12,9 @@
 namespace Platform::DurableFile {
 namespace {
 
+// Constant-initialised, so a write made by another static initialiser already sees the real calls.
+SystemCalls calls{&::write, &::fsync};
+
 std::string ErrnoText(std::string_view what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
@@ -25,22 +28,35 @@ std::string DirectoryOf(const std::string& path) {
 
 std::string WriteAll(int fd, std::string_view data, const std::string& path) {
     while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
+        const ssize_t n = calls.write(fd, data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             return ErrnoText("cannot write", path);
         }
+        // No progress and no error: retrying would spin forever.
+        if (n == 0) return "cannot write " + path + ": no bytes were written";
         data.remove_prefix(static_cast<size_t>(n));
     }
     return {};
 }
 
-// Creates (or truncates) `path` with `contents` and syncs it.
+// fsync interrupted by a signal has not synced: do it again.
+int SyncRetrying(int fd) {
+    int rc;
+    do {
+        rc = calls.fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+// Creates `path` afresh with `contents` and syncs it. Whatever was at `path` goes first: it is a
+// name of our own, and opening a FIFO or a device left there would wait or write elsewhere.
 std::string WriteSynced(const std::string& path, std::string_view contents) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return ErrnoText("cannot create", path);
     std::string error = WriteAll(fd, contents, path);
-    if (error.empty() && ::fsync(fd) != 0) error = ErrnoText("cannot sync", path);
+    if (error.empty() && SyncRetrying(fd) != 0) error = ErrnoText("cannot sync", path);
     if (::close(fd) != 0 && error.empty()) error = ErrnoText("cannot close", path);
     if (!error.empty()) ::unlink(path.c_str());
     return error;
@@ -50,7 +66,7 @@ std::string SyncDirectory(const std::string& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return ErrnoText("cannot open directory", dir);
     std::string error;
-    if (::fsync(fd) != 0 && errno != EINVAL) error = ErrnoText("cannot sync directory", dir);
+    if (SyncRetrying(fd) != 0 && errno != EINVAL) error = ErrnoText("cannot sync directory", dir);
     ::close(fd);
     return error;
 }
@@ -133,28 +149,71 @@ std::string MoveAside(const std::string& path, std::string& movedTo) {
     return "cannot find a free name to move aside " + path;
 }
 
-std::string ReadAll(const std::string& path, std::string& contents, bool& missing) {
+int OpenRegular(const std::string& path, int flags, std::string& error, std::size_t* size) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = ErrnoText("cannot open", path);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = ErrnoText("cannot inspect", path);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+    } else {
+        if (size) *size = static_cast<std::size_t>(st.st_size);
+        return fd;
+    }
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+}
+
+std::string ReadAll(const std::string& path, std::string& contents, bool& missing, std::size_t maxBytes) {
     missing = false;
     contents.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string error;
+    std::size_t size = 0;
+    const int fd = OpenRegular(path, O_RDONLY, error, &size);
     if (fd < 0) {
         missing = errno == ENOENT;
-        return ErrnoText("cannot open", path);
+        return error;
     }
+    const std::string tooBig = path + " is larger than " + std::to_string(maxBytes) + " bytes";
+    if (size > maxBytes) {
+        ::close(fd);
+        return tooBig;
+    }
+    contents.reserve(size);
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            std::string error = ErrnoText("cannot read", path);
+            error = ErrnoText("cannot read", path);
             ::close(fd);
+            contents.clear();
             return error;
+        }
+        // The file may grow while it is read.
+        if (contents.size() + static_cast<size_t>(n) > maxBytes) {
+            ::close(fd);
+            contents.clear();
+            return tooBig;
         }
         contents.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
     return {};
+}
+
+SystemCalls DefaultSystemCalls() { return {&::write, &::fsync}; }
+
+SystemCalls SetSystemCalls(SystemCalls replacement) {
+    const SystemCalls previous = calls;
+    calls = replacement;
+    return previous;
 }
 
 }  // namespace Platform::DurableFile

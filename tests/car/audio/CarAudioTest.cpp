@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "audio/AudioGameTypes.h"
 #include "audio/AudioTestWorld.h"
 #include "car/CarAudio.h"
 #include "car/CarAudioTypes.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/TweenManager.h"
 
@@ -28,6 +30,8 @@ struct Car {
     static constexpr float TireOn = 0.9f;
 
     explicit Car(AudioWorld& w) {
+        Platform::RegisterAudioTypes();
+        Zo::RegisterAudioGameTypes();
         Game::RegisterCarAudioTypes();
         GameObject* root = GameObject::Create("Car");
         auto source = [&](const char* name) {

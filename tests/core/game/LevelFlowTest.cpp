@@ -21,6 +21,7 @@
 #include "core/managers/EditorGameSettings.h"
 #include "core/managers/Level.h"
 #include "core/managers/MainManager.h"
+#include "platform/PlatformTypes.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -97,6 +98,7 @@ protected:
         prefs = std::make_unique<Platform::PrefsStore>();
         Platform::PlayerPrefs::SetStore(prefs.get());
         engine = std::make_unique<Platform::Engine>();
+        Platform::RegisterPlatformTypes();
         Zo::RegisterCoreTypes();
         Zo::RegisterAudioGameTypes();
         Zo::RegisterInputTypes();

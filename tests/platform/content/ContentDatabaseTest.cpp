@@ -665,4 +665,40 @@ TEST_F(ContentTest, SavedObjectsReadBackToTheSameObjects) {
     EXPECT_EQ(SaveObject(*copy), saved);
 }
 
+TEST_F(ContentTest, ATemplateMayBeAnotherTemplateWithOverridesAndAVariantOfAVariant) {
+    Write("templates/Wheel.json", kWheel);
+    Write("templates/Car.json", kCar);
+    Write("templates/RedCar.json", R"json({"template": "templates/Car", "name": "RedCar", "overrides": [
+        {"component": "CtMover", "fields": {"speed": 4}},
+        {"path": "Body/FrontWheel", "component": "CtHull", "fields": {"hp": 20}}]})json");
+    Write("templates/FastRedCar.json", R"json({"template": "templates/RedCar", "name": "FastRedCar",
+        "overrides": [{"component": "CtMover", "fields": {"laps": 3}}]})json");
+
+    GameObject* fast = db->GetTemplate("templates/FastRedCar");
+    ASSERT_NE(fast, nullptr);
+    EXPECT_EQ(AllErrors(), "");
+    EXPECT_EQ(fast->GetName(), "FastRedCar");
+    EXPECT_EQ(fast->GetScene(), &engine.Scenes().Templates());
+    EXPECT_FALSE(fast->IsActiveInHierarchy());
+    auto* m = fast->GetComponent<CtMover>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_FLOAT_EQ(m->speed, 4);  // from the variant it is built on
+    EXPECT_EQ(m->laps, 3);
+    EXPECT_EQ(m->target.Get(), fast->Find("Body/FrontWheel/Hub"));  // into itself, not its base
+    EXPECT_EQ(m->targetAtAwake, "(no Awake)");
+    EXPECT_FLOAT_EQ(fast->Find("Body/FrontWheel")->GetComponent<CtHull>()->hp, 20);
+
+    // The templates it is built on keep their own values.
+    GameObject* red = db->GetTemplate("templates/RedCar");
+    GameObject* car = db->GetTemplate("templates/Car");
+    ASSERT_TRUE(red && car);
+    EXPECT_EQ(red->GetComponent<CtMover>()->laps, 0);
+    EXPECT_FLOAT_EQ(car->GetComponent<CtMover>()->speed, 1);
+    EXPECT_FLOAT_EQ(car->Find("Body/FrontWheel")->GetComponent<CtHull>()->hp, 10);
+
+    GameObject* clone = Instantiate(fast);
+    EXPECT_EQ(clone->GetComponent<CtMover>()->target.Get(), clone->Find("Body/FrontWheel/Hub"));
+    EXPECT_EQ(clone->GetComponent<CtMover>()->laps, 3);
+}
+
 }  // namespace

@@ -1,0 +1,132 @@
+#include "boot/CommandLine.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <string_view>
+
+namespace Zo::Boot {
+
+const char* const CommandLineUsage =
+    "Usage: lastspot [options]\n"
+    "  --headless        run without a window or sound device\n"
+    "  --frames N        stop after N frames (default: run until closed)\n"
+    "  --data-dir DIR    where the player's progress is kept\n"
+    "                    (default: $LASTSPOT_DATA_DIR, $XDG_DATA_HOME/lastspot, ~/.local/share/lastspot)\n"
+    "  --content DIR     the content root (default: $LASTSPOT_CONTENT_DIR or the source tree's content/)\n"
+    "  --seed S          seed of the game's random source (and of the player bot)\n"
+    "  --help            show this text\n"
+    "\n"
+    "Batch runs (the player bot plays, as fast as the machine allows; see docs/autoplay.md):\n"
+    "  --autoplay        let the bot play from the state stored in the data directory\n"
+    "  --levels N        levels to play (default 1)\n"
+    "  --only-level K    play level template K (0-based, the report's \"played\") every time\n"
+    "  --report FILE     write the JSON report there (default: standard output)\n";
+
+namespace {
+
+// A whole number of decimal digits only (no sign, space or base prefix) up to `max`; the error
+// names the option and what it got.
+std::string ReadCount(const std::string& option, const std::string& text, std::uint64_t max, const char* what,
+                      std::uint64_t& out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++begin;
+    std::uint64_t value = 0;
+    const auto [stop, ec] = std::from_chars(begin, end, value);
+    if (ec == std::errc::invalid_argument || stop != end)
+        return option + " needs " + what + ", got '" + text + "'";
+    if (negative || ec == std::errc::result_out_of_range || value > max)
+        return option + " " + text + " is out of range (0 to " + std::to_string(max) + ")";
+    out = value;
+    return {};
+}
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLineResult result;
+    CommandLine& line = result.values;
+    const auto fail = [&](std::string error, bool usage) {
+        result.error = std::move(error);
+        result.showUsage = usage;
+        return result;
+    };
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool takesValue = a == "--frames" || a == "--data-dir" || a == "--content" || a == "--seed" ||
+                                a == "--levels" || a == "--only-level" || a == "--report";
+        if (a == "--help" || a == "-h") {
+            line.help = true;
+            return result;
+        }
+        if (a == "--headless") {
+            line.headless = true;
+            continue;
+        }
+        if (a == "--autoplay") {
+            line.autoplay = true;
+            continue;
+        }
+        if (!takesValue) return fail("unknown option '" + a + "'", true);
+
+        const char* what = a == "--data-dir" || a == "--content" ? "a directory"
+                           : a == "--report"                     ? "a file"
+                                                                 : "a number";
+        if (i + 1 >= args.size()) return fail(a + " needs " + what, true);
+        const std::string& v = args[++i];
+        std::uint64_t n = 0;
+        std::string error;
+        if (a == "--data-dir" || a == "--content" || a == "--report") {
+            // An empty path would quietly mean the default place.
+            if (v.empty()) return fail(a + " needs " + what + ", got an empty one", false);
+            if (a == "--data-dir") line.dataDir = v;
+            else if (a == "--content") line.contentDir = v;
+            else line.report = v;
+        } else if (a == "--frames") {
+            error = ReadCount(a, v, LONG_MAX, "a number of frames", n);
+            line.frames = static_cast<long>(n);
+        } else if (a == "--seed") {
+            error = ReadCount(a, v, UINT64_MAX, "a number", n);
+            line.seed = n;
+        } else {
+            error = ReadCount(a, v, INT_MAX, "a number of 0 or more", n);
+            (a == "--levels" ? line.levels : line.onlyLevel) = static_cast<int>(n);
+        }
+        if (!error.empty()) return fail(std::move(error), false);
+    }
+    if (!line.autoplay && (line.onlyLevel >= 0 || !line.report.empty()))
+        return fail("--only-level and --report go with --autoplay", true);
+    return result;
+}
+
+std::string CheckReportPath(const std::string& path) {
+    const std::string cannot = "cannot write the report to " + path;
+    if (path.empty()) return cannot + ": no file named";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return cannot + ": it is a directory";
+        if (::access(path.c_str(), W_OK) != 0) return cannot + ": " + std::strerror(errno);
+        return {};
+    }
+    if (errno != ENOENT) return cannot + ": " + std::strerror(errno);
+    if (path.back() == '/') return cannot + ": it names a directory";
+
+    const auto slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (::stat(dir.c_str(), &st) != 0) {
+        return cannot + ": " + (errno == ENOENT ? "the directory " + dir + " does not exist"
+                                                : "the directory " + dir + ": " + std::strerror(errno));
+    }
+    if (!S_ISDIR(st.st_mode)) return cannot + ": " + dir + " is not a directory";
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) return cannot + ": the directory " + dir + ": " + std::strerror(errno);
+    return {};
+}
+
+}  // namespace Zo::Boot

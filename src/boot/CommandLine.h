@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Zo::Boot {
+
+// What the command line asks for. A parsed line holds only values inside the ranges noted.
+struct CommandLine {
+    bool help = false;  // --help: show the usage text and do nothing else
+    bool headless = false;
+    long frames = -1;  // 0 or more; -1 runs until closed
+    std::optional<std::string> dataDir;  // never empty when given
+    std::string contentDir;              // empty: the default content root
+    std::uint64_t seed = 0x5EED;         // any 64-bit value
+    bool autoplay = false;
+    int levels = 1;      // 0 or more
+    int onlyLevel = -1;  // -1 for none, else 0 or more (only with autoplay)
+    std::string report;  // empty: standard output (only with autoplay)
+
+    bool operator==(const CommandLine&) const = default;
+};
+
+struct CommandLineResult {
+    CommandLine values;
+    std::string error;       // why the line was refused; empty when it was not
+    bool showUsage = false;  // the error is about the line's form: the usage text helps
+    bool Ok() const { return error.empty(); }
+};
+
+extern const char* const CommandLineUsage;
+
+// Reads the arguments that follow the program name. Never prints, exits or touches a file.
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
+
+// Why the report cannot be written to `path`, or empty: the path must not name a directory, and
+// the file must be writable, or its directory must exist and take new files. Writes nothing.
+std::string CheckReportPath(const std::string& path);
+
+}  // namespace Zo::Boot

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "boot/CommandLine.h"
+#include "platform/prefs/TempDir.h"
+
+namespace {
+
+using Zo::Boot::CheckReportPath;
+using Zo::Boot::CommandLine;
+using Zo::Boot::ParseCommandLine;
+using Args = std::vector<std::string>;
+
+std::string Describe(const CommandLine& c) {
+    return "help " + std::to_string(c.help) + " headless " + std::to_string(c.headless) + " frames " +
+           std::to_string(c.frames) + " data-dir " + (c.dataDir ? "'" + *c.dataDir + "'" : "none") + " content '" +
+           c.contentDir + "' seed " + std::to_string(c.seed) + " autoplay " + std::to_string(c.autoplay) +
+           " levels " + std::to_string(c.levels) + " only-level " + std::to_string(c.onlyLevel) + " report '" +
+           c.report + "'";
+}
+
+TEST(CommandLine, RefusesEveryBadValueWithTheOptionAndWhatItGot) {
+    struct Case {
+        Args args;
+        std::string error;
+        bool usage;
+    };
+    const std::vector<Case> cases = {
+        // Numbers beyond their range are refused, not cut down to what fits.
+        {{"--levels", "2147483648"}, "--levels 2147483648 is out of range (0 to 2147483647)", false},
+        {{"--levels", "99999999999999999999999"}, "--levels 99999999999999999999999 is out of range (0 to 2147483647)",
+         false},
+        {{"--levels", "-1"}, "--levels -1 is out of range (0 to 2147483647)", false},
+        {{"--only-level", "4294967296"}, "--only-level 4294967296 is out of range (0 to 2147483647)", false},
+        {{"--frames", "9223372036854775808"}, "--frames 9223372036854775808 is out of range (0 to 9223372036854775807)",
+         false},
+        {{"--frames", "-5"}, "--frames -5 is out of range (0 to 9223372036854775807)", false},
+        {{"--seed", "18446744073709551616"}, "--seed 18446744073709551616 is out of range (0 to 18446744073709551615)",
+         false},
+        {{"--seed", "-1"}, "--seed -1 is out of range (0 to 18446744073709551615)", false},
+        // Not a whole decimal number at all.
+        {{"--levels", "1.5"}, "--levels needs a number of 0 or more, got '1.5'", false},
+        {{"--levels", "12abc"}, "--levels needs a number of 0 or more, got '12abc'", false},
+        {{"--levels", ""}, "--levels needs a number of 0 or more, got ''", false},
+        {{"--levels", " 3"}, "--levels needs a number of 0 or more, got ' 3'", false},
+        {{"--levels", "+3"}, "--levels needs a number of 0 or more, got '+3'", false},
+        {{"--levels", "0x10"}, "--levels needs a number of 0 or more, got '0x10'", false},
+        {{"--levels", "-"}, "--levels needs a number of 0 or more, got '-'", false},
+        {{"--frames", "ten"}, "--frames needs a number of frames, got 'ten'", false},
+        {{"--seed", "1e3"}, "--seed needs a number, got '1e3'", false},
+        // An empty path would silently mean the default place.
+        {{"--data-dir", ""}, "--data-dir needs a directory, got an empty one", false},
+        {{"--content", ""}, "--content needs a directory, got an empty one", false},
+        {{"--autoplay", "--report", ""}, "--report needs a file, got an empty one", false},
+        // The form of the line.
+        {{"--levels"}, "--levels needs a number", true},
+        {{"--data-dir"}, "--data-dir needs a directory", true},
+        {{"--bogus"}, "unknown option '--bogus'", true},
+        {{"--levels=3"}, "unknown option '--levels=3'", true},
+        {{"--report", "r.json"}, "--only-level and --report go with --autoplay", true},
+        {{"--only-level", "2"}, "--only-level and --report go with --autoplay", true},
+        // The first fault stops the reading: a later --help does not hide it.
+        {{"--levels", "x", "--help"}, "--levels needs a number of 0 or more, got 'x'", false},
+    };
+    for (const Case& c : cases) {
+        const auto result = ParseCommandLine(c.args);
+        SCOPED_TRACE(c.error);
+        EXPECT_FALSE(result.Ok());
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.showUsage, c.usage);
+    }
+}
+
+TEST(CommandLine, AcceptsEveryValueInsideItsRange) {
+    const auto with = [](auto change) {
+        CommandLine c;
+        change(c);
+        return c;
+    };
+    struct Case {
+        Args args;
+        CommandLine expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, CommandLine{}},
+        {{"--levels", "2147483647", "--autoplay"}, with([](CommandLine& c) { c.levels = INT_MAX, c.autoplay = true; })},
+        {{"--levels", "0"}, with([](CommandLine& c) { c.levels = 0; })},
+        {{"--levels", "007"}, with([](CommandLine& c) { c.levels = 7; })},
+        {{"--levels", "1", "--levels", "3"}, with([](CommandLine& c) { c.levels = 3; })},
+        {{"--seed", "18446744073709551615"}, with([](CommandLine& c) { c.seed = UINT64_MAX; })},
+        {{"--seed", "0"}, with([](CommandLine& c) { c.seed = 0; })},
+        {{"--frames", "9223372036854775807"}, with([](CommandLine& c) { c.frames = LONG_MAX; })},
+        {{"--frames", "0", "--headless"}, with([](CommandLine& c) { c.frames = 0, c.headless = true; })},
+        {{"--autoplay", "--only-level", "2147483647"}, with([](CommandLine& c) {
+             c.autoplay = true;
+             c.onlyLevel = INT_MAX;
+         })},
+        {{"--headless", "--autoplay", "--levels", "20", "--seed", "1", "--data-dir", "/tmp/run", "--content", "c",
+          "--report", "r.json", "--only-level", "4", "--frames", "100"},
+         with([](CommandLine& c) {
+             c.headless = c.autoplay = true;
+             c.levels = 20;
+             c.seed = 1;
+             c.dataDir = "/tmp/run";
+             c.contentDir = "c";
+             c.report = "r.json";
+             c.onlyLevel = 4;
+             c.frames = 100;
+         })},
+        // A value is taken as it stands, even when it looks like an option.
+        {{"--data-dir", "--headless"}, with([](CommandLine& c) { c.dataDir = "--headless"; })},
+        {{"--help", "--bogus"}, with([](CommandLine& c) { c.help = true; })},
+        {{"--headless", "-h"}, with([](CommandLine& c) { c.headless = c.help = true; })},
+    };
+    for (const Case& c : cases) {
+        const auto result = ParseCommandLine(c.args);
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        EXPECT_EQ(result.error, "");
+        EXPECT_TRUE(result.values == c.expected) << Describe(result.values) << "\nexpected\n" << Describe(c.expected);
+    }
+}
+
+TEST(CommandLine, TheReportPathIsCheckedBeforeTheRun) {
+    Testing::TempDir dir;
+    Testing::WriteFile(dir.File("existing.json"), "old");
+    Testing::WriteFile(dir.File("file"), "x");
+    std::filesystem::create_directory(dir.File("sub"));
+    struct Case {
+        std::string path;
+        const char* error;  // nullptr: fine
+    };
+    const std::vector<Case> cases = {
+        {dir.File("new.json"), nullptr},
+        {dir.File("existing.json"), nullptr},
+        {dir.File("sub/new.json"), nullptr},
+        {"/dev/null", nullptr},
+        {dir.File("missing/new.json"), "does not exist"},
+        {dir.File("sub"), "it is a directory"},
+        {dir.File("sub/"), "it is a directory"},
+        {dir.File("missing/"), "it names a directory"},
+        {dir.File("file/new.json"), "Not a directory"},
+        {"", "no file named"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string error = CheckReportPath(c.path);
+        if (c.error == nullptr) {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_NE(error.find("cannot write the report to " + c.path), std::string::npos) << error;
+        }
+    }
+    EXPECT_EQ(CheckReportPath(dir.File("missing/new.json")), "cannot write the report to " +
+                                                                 dir.File("missing/new.json") + ": the directory " +
+                                                                 dir.File("missing") + " does not exist");
+    // Checking writes nothing.
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.json")));
+    EXPECT_EQ(Testing::ReadFile(dir.File("existing.json")), "old");
+}
+
+}  // namespace
