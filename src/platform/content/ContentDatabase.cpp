@@ -28,17 +28,6 @@ namespace {
 // More files than this, each loaded while reading the one before, are refused.
 constexpr int MaxNestedLoads = ContentReader::MaxHierarchyDepth;
 
-class NestedLoad {
-public:
-    explicit NestedLoad(int& n) : count(n) { ++count; }
-    ~NestedLoad() { --count; }
-    NestedLoad(const NestedLoad&) = delete;
-    NestedLoad& operator=(const NestedLoad&) = delete;
-
-private:
-    int& count;
-};
-
 std::string TooDeep() {
     return "it is reached through more than " + std::to_string(MaxNestedLoads) +
            " templates and assets, each loading the next";
@@ -327,7 +316,7 @@ GameObject* ContentDatabase::FindTemplate(std::string_view path, bool forInstanc
         why = TooDeep();
         return nullptr;
     }
-    NestedLoad nested(nestedLoads);
+    ScopedCount nested(nestedLoads);
     TemplateEntry& entry = templates[key];  // map nodes stay put while nested templates load
     entry.loading = true;
     std::string rel = key + ".json";
@@ -373,7 +362,7 @@ DataAsset* ContentDatabase::FindAsset(std::string_view name, std::type_index typ
             why = TooDeep();
             return nullptr;
         }
-        NestedLoad nested(nestedLoads);
+        ScopedCount nested(nestedLoads);
         std::string key(name);
         std::string rel = "assets/" + key + ".json";
         Json doc;

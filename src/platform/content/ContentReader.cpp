@@ -87,18 +87,6 @@ int HierarchyHeight(const GameObject& root) {
     return height;
 }
 
-// Counts the objects being built on the way down and back up.
-class DepthScope {
-public:
-    explicit DepthScope(int& d) : depth(d) { ++depth; }
-    ~DepthScope() { --depth; }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-
-private:
-    int& depth;
-};
-
 std::string StemOf(std::string_view path) {
     size_t slash = path.find_last_of('/');
     std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -228,7 +216,7 @@ GameObject* ContentReader::BuildObject(const Json& j, GameObject* parent, const 
         return nullptr;
     }
     if (j.contains("template")) return BuildInstance(j, parent);
-    DepthScope level(depth);
+    ScopedCount level(depth);
     // Named first, so even errors about its other keys name it.
     const Json* name = j.contains("name") && j["name"].is_string() ? &j["name"] : nullptr;
     GameObject* go = Attach(Hierarchy::NewDetached(name ? name->get<std::string>() : defaultName), parent);
@@ -262,7 +250,7 @@ GameObject* ContentReader::BuildInstance(const Json& j, GameObject* parent) {
               "; the instance is skipped");
         return nullptr;
     }
-    DepthScope level(depth);
+    ScopedCount level(depth);
     auto clone = Hierarchy::Clone(*tpl);
     if (rename) clone->SetName(name);
     GameObject* go = Attach(std::move(clone), parent);

@@ -15,6 +15,18 @@ class Component;
 class ContentDatabase;
 class GameObject;
 
+// Adds one to a count for as long as it lives: how deep the loader is in objects or files.
+class ScopedCount {
+public:
+    explicit ScopedCount(int& n) : count(n) { ++count; }
+    ~ScopedCount() { --count; }
+    ScopedCount(const ScopedCount&) = delete;
+    ScopedCount& operator=(const ScopedCount&) = delete;
+
+private:
+    int& count;
+};
+
 class ContentReader final : public LoadContext {
 public:
     enum class FileKind { Scene, Template, Asset, Project };

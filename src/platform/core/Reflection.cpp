@@ -15,10 +15,6 @@ bool IsWholeFloat(const Json& v) {
     return std::isfinite(d) && std::trunc(d) == d;
 }
 
-std::string RangeText(std::int64_t min, std::int64_t max) {
-    return std::to_string(min) + " to " + std::to_string(max);
-}
-
 }  // namespace
 
 std::optional<std::int64_t> WholeNumber(const Json& v) {
@@ -49,26 +45,15 @@ std::optional<std::uint64_t> WholeUnsignedNumber(const Json& v) {
     return std::nullopt;
 }
 
-bool LoadWholeNumber(std::int64_t& out, std::int64_t min, std::int64_t max, const Json& v, LoadContext& ctx) {
-    if (!v.is_number_integer() && !IsWholeFloat(v)) {
-        ctx.Error("expected an int, found " + JsonKind(v));
-        return false;
-    }
-    const std::optional<std::int64_t> x = WholeNumber(v);
-    if (!x || *x < min || *x > max) {
-        ctx.Error("expected an int from " + RangeText(min, max) + ", found " + JsonKind(v));
-        return false;
-    }
-    out = *x;
-    return true;
-}
+namespace {
 
-bool LoadWholeNumber(std::uint64_t& out, std::uint64_t min, std::uint64_t max, const Json& v, LoadContext& ctx) {
+template <class I>
+bool LoadWhole(I& out, I min, I max, std::optional<I> (*read)(const Json&), const Json& v, LoadContext& ctx) {
     if (!v.is_number_integer() && !IsWholeFloat(v)) {
         ctx.Error("expected an int, found " + JsonKind(v));
         return false;
     }
-    const std::optional<std::uint64_t> x = WholeUnsignedNumber(v);
+    const std::optional<I> x = read(v);
     if (!x || *x < min || *x > max) {
         ctx.Error("expected an int from " + std::to_string(min) + " to " + std::to_string(max) + ", found " +
                   JsonKind(v));
@@ -76,6 +61,16 @@ bool LoadWholeNumber(std::uint64_t& out, std::uint64_t min, std::uint64_t max, c
     }
     out = *x;
     return true;
+}
+
+}  // namespace
+
+bool LoadWholeNumber(std::int64_t& out, std::int64_t min, std::int64_t max, const Json& v, LoadContext& ctx) {
+    return LoadWhole(out, min, max, &WholeNumber, v, ctx);
+}
+
+bool LoadWholeNumber(std::uint64_t& out, std::uint64_t min, std::uint64_t max, const Json& v, LoadContext& ctx) {
+    return LoadWhole(out, min, max, &WholeUnsignedNumber, v, ctx);
 }
 
 bool LoadNumber(double& out, double min, double max, const Json& v, LoadContext& ctx) {

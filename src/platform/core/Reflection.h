@@ -321,7 +321,7 @@ struct FieldTraits<T, std::void_t<typename T::Reflected>> : StructFieldTraits<T>
 
 // ----- the table builder
 template <class Owner, class M>
-class MemberField final : public FieldAccess {
+class MemberField : public FieldAccess {
 public:
     explicit MemberField(M Owner::*m) : member(m) {}
     void Load(void* o, const Json& v, LoadContext& ctx) const override {
@@ -335,29 +335,21 @@ public:
     }
     std::string KindName() const override { return FieldTraits<M>::Kind(); }
 
-private:
+protected:
     M Owner::*member;
 };
 
 // A number field with an authored range, for counts and rates that size a loop or an
 // allocation: a value outside it is reported and the field keeps what it had.
 template <class Owner, class M>
-class RangedField final : public FieldAccess {
+class RangedField final : public MemberField<Owner, M> {
 public:
-    RangedField(M Owner::*m, M lo, M hi) : member(m), min(lo), max(hi) {}
+    RangedField(M Owner::*m, M lo, M hi) : MemberField<Owner, M>(m), min(lo), max(hi) {}
     void Load(void* o, const Json& v, LoadContext& ctx) const override {
-        FieldTraits<M>::LoadRange(static_cast<Owner*>(o)->*member, min, max, v, ctx);
+        FieldTraits<M>::LoadRange(static_cast<Owner*>(o)->*(this->member), min, max, v, ctx);
     }
-    void Copy(const void* s, void* d, const CloneContext& ctx) const override {
-        FieldTraits<M>::Copy(static_cast<const Owner*>(s)->*member, static_cast<Owner*>(d)->*member, ctx);
-    }
-    void Save(const void* o, Json& out, const SaveContext& ctx) const override {
-        FieldTraits<M>::Save(static_cast<const Owner*>(o)->*member, out, ctx);
-    }
-    std::string KindName() const override { return FieldTraits<M>::Kind(); }
 
 private:
-    M Owner::*member;
     M min;
     M max;
 };
