@@ -3,11 +3,11 @@
 #include <string>
 
 #include "core/events/EventManager.h"
+#include "core/game/LevelProgress.h"
 #include "core/managers/MainManager.h"
 #include "core/pool/PoolingManager.h"
 #include "platform/core/Reflection.h"
 #include "platform/devices/AnalyticsSink.h"
-#include "platform/prefs/PlayerPrefs.h"
 
 namespace Zo::Managers {
 
@@ -17,8 +17,7 @@ Platform::IAnalyticsSink* sink = nullptr;
 // The stored "Level" counts completed levels; the one being played is the next.
 void Send(Platform::ProgressionStatus status) {
     if (!sink) return;
-    const std::string name = "Level" + std::to_string(Platform::PlayerPrefs::GetInt("Level", 0) + 1);
-    sink->ProgressionEvent(status, name);
+    sink->ProgressionEvent(status, Game::PlayingLevelName());
 }
 }  // namespace
 

@@ -4,9 +4,9 @@
 
 #include "core/events/EventManager.h"
 #include "core/assets/SDKManager.h"
+#include "core/game/LevelProgress.h"
 #include "core/managers/MainManager.h"
 #include "core/pool/PoolingManager.h"
-#include "platform/prefs/PlayerPrefs.h"
 
 namespace Zo::Managers::Events {
 
@@ -26,7 +26,7 @@ bool EventRunner::HasBalanceProvider() { return static_cast<bool>(Provider()); }
 EventManager* EventRunner::Bus() { return MainManager::Events(); }
 
 void EventRunner::LevelStart() {
-    const IntArgs args(Platform::PlayerPrefs::GetInt("Level", 0));
+    const IntArgs args(Game::CompletedLevels());
     Raise(Bus(), EventTypes::LevelStart, &args);
 }
 void EventRunner::LevelFail() { Raise(Bus(), EventTypes::LevelFail); }

@@ -1,10 +1,12 @@
 #include "core/game/GameManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/events/EventArgs.h"
 #include "core/events/EventManager.h"
 #include "core/events/EventRunner.h"
+#include "core/game/LevelProgress.h"
 #include "core/game/SceneReference.h"
 #include "core/managers/EditorGameSettings.h"
 #include "core/managers/Level.h"
@@ -25,8 +27,9 @@ using Events::Listener;
 
 void GameManager::Reflect(Platform::TypeBuilder<GameManager>& t) {
     t.Field("level", &GameManager::level)
-        .Field("tutorialLevelCount", &GameManager::tutorialLevelCount)
-        .Field("totalLevelCount", &GameManager::totalLevelCount)
+        // The level order is built from these, one entry per level.
+        .Field("tutorialLevelCount", &GameManager::tutorialLevelCount, 0, MaxLevels)
+        .Field("totalLevelCount", &GameManager::totalLevelCount, 0, MaxLevels)
         .Field("shuffle", &GameManager::shuffle);
 }
 
@@ -87,15 +90,16 @@ LevelList GameManager::CreateLevelList() const {
 }
 
 void GameManager::LevelSuccess(const Events::EventArgs*) {
-    const int completed = Platform::PlayerPrefs::GetInt("Level", 0) + 1;
-    Platform::PlayerPrefs::SetInt("Level", completed);
+    const int completed = RecordLevelCompleted();
 
     LevelList stored;
     // A missing or damaged order is rebuilt by the level manager at the next load.
     if (!LevelList::FromJson(Platform::PlayerPrefs::GetString("LevelList"), stored)) return;
     const int s = static_cast<int>(stored.levels.size());
     if (s == 0) return;
-    if (completed != s && !(completed > 0 && (completed - totalLevelCount) % s == 0)) return;
+    // In 64 bits: the count may be at its largest.
+    const std::int64_t since = static_cast<std::int64_t>(completed) - totalLevelCount;
+    if (completed != s && !(completed > 0 && since % s == 0)) return;
 
     // A new pass over the levels after the tutorial ones.
     LevelList next = CreateLevelList();

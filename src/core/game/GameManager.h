@@ -22,6 +22,8 @@ namespace Zo::Managers::Game {
 class GameManager : public Platform::Component {
 public:
     static void Reflect(Platform::TypeBuilder<GameManager>& t);
+    // The most levels a game may author.
+    static constexpr int MaxLevels = 100000;
 
     Platform::Ref<::Game::Level> level;  // set by the level itself as it starts up
     int tutorialLevelCount = 0;

@@ -3,6 +3,7 @@
 #include "core/events/EventArgs.h"
 #include "core/events/EventManager.h"
 #include "core/game/LevelLoader.h"
+#include "core/game/LevelProgress.h"
 #include "core/managers/Level.h"
 #include "core/managers/MainManager.h"
 #include "platform/core/Engine.h"
@@ -68,7 +69,7 @@ int LevelManager::LevelCount() const {
 }
 
 void LevelManager::Initialize() {
-    levelId = Platform::PlayerPrefs::GetInt("Level", 0);
+    levelId = CompletedLevels();
     bool stored = Platform::PlayerPrefs::HasKey("LevelList");
     if (stored) {
         LevelList parsed;

@@ -1,5 +1,6 @@
 #include "core/managers/SceneLoader.h"
 
+#include "core/game/LevelProgress.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneManager.h"
@@ -11,8 +12,7 @@ std::string SceneLoader::ChooseScene() const {
     if (sceneNames.empty()) return {};
     if (!Platform::PlayerPrefs::HasKey("Level")) return sceneNames.front();
     int n = static_cast<int>(sceneNames.size());
-    int level = Platform::PlayerPrefs::GetInt("Level", 0);
-    int index = ((level % n) + n) % n;  // a damaged negative value still picks a scene
+    int index = Zo::Managers::Game::CompletedLevels() % n;
     return sceneNames[static_cast<size_t>(index)];
 }
 

@@ -18,7 +18,7 @@ const char* PoolIDName(PoolID id) {
 void PoolObject::Reflect(Platform::TypeBuilder<PoolObject>& t) {
     t.Field("objectTemplate", &PoolObject::objectTemplate)
         .Field("poolName", &PoolObject::poolName)
-        .Field("objectCount", &PoolObject::objectCount)
+        .Field("objectCount", &PoolObject::objectCount, 0, PoolObject::MaxObjectCount)
         .Field("goBackOnDisable", &PoolObject::goBackOnDisable);
 }
 

@@ -22,6 +22,8 @@ struct PoolObject {
     Platform::TemplateRef objectTemplate;  // carries a PoolElement
     std::string poolName;                  // the PoolID name this entry serves, e.g. "Explosion"
     int objectCount = 0;                   // copies made at start-up
+    // Each copy is a whole object made at start-up; more than this is an authoring slip.
+    static constexpr int MaxObjectCount = 1000;
     bool goBackOnDisable = false;
 };
 

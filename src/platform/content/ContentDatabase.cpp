@@ -11,6 +11,7 @@
 #include "platform/core/DataAsset.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instantiate.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -23,6 +24,14 @@ namespace fs = std::filesystem;
 using Kind = ContentReader::FileKind;
 
 namespace {
+
+// More files than this, each loaded while reading the one before, are refused.
+constexpr int MaxNestedLoads = ContentReader::MaxHierarchyDepth;
+
+std::string TooDeep() {
+    return "it is reached through more than " + std::to_string(MaxNestedLoads) +
+           " templates and assets, each loading the next";
+}
 
 // "templates/Car1", whether written "templates/Car1.json" or "./templates/Car1".
 std::string TemplateKey(std::string_view path) {
@@ -39,7 +48,10 @@ std::string StemOf(std::string_view key) {
 
 // A layer in the project file: its name, or its number.
 int LayerOf(const Json& v) {
-    if (v.is_number_integer()) return v.get<int>() >= 0 && v.get<int>() < Layers::Count ? v.get<int>() : -1;
+    if (v.is_number_integer()) {
+        const std::optional<std::int64_t> layer = WholeNumber(v);
+        return layer && *layer >= 0 && *layer < Layers::Count ? static_cast<int>(*layer) : -1;
+    }
     if (v.is_string()) return Layers::NameToLayer(v.get<std::string>());
     return -1;
 }
@@ -88,14 +100,24 @@ ContentDatabase::ReadResult ContentDatabase::ReadJson(const std::string& relativ
     }
     std::stringstream text;
     text << in.rdbuf();
+    const std::string content = text.str();
+    // The library writes and copies documents recursively: deep nesting is refused before parsing.
+    if (std::string deep = CheckJsonNesting(content); !deep.empty()) {
+        Report(DisplayPath(relative) + ": expected valid JSON, found " + deep);
+        why = DisplayPath(relative) + " is not valid JSON";
+        return ReadResult::Invalid;
+    }
     try {
-        out = Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
+        out = Json::parse(content, nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::exception& e) {
         // Drop the library's "[json.exception.parse_error.101] " prefix; keep line and column.
+        // Not only syntax: a number beyond the double range is refused as well.
         std::string msg = e.what();
         if (size_t close = msg.find("] "); msg.starts_with("[") && close != std::string::npos) msg = msg.substr(close + 2);
-        Report(DisplayPath(relative) + ": expected valid JSON, found a " + msg);
+        const bool syntax = dynamic_cast<const Json::parse_error*>(&e) != nullptr;
+        Report(DisplayPath(relative) + ": expected valid JSON, found " + (syntax ? "a " : "") + msg);
         why = DisplayPath(relative) + " is not valid JSON";
+        out = Json();
         return ReadResult::Invalid;
     }
     return ReadResult::Ok;
@@ -285,6 +307,11 @@ GameObject* ContentDatabase::FindTemplate(std::string_view path, bool forInstanc
         if (g && (e.loading || g->GetScene() == &store)) return g;
         templates.erase(it);  // destroyed since: read it again
     }
+    if (nestedLoads >= MaxNestedLoads) {
+        why = TooDeep();
+        return nullptr;
+    }
+    ScopedCount nested(nestedLoads);
     TemplateEntry& entry = templates[key];  // map nodes stay put while nested templates load
     entry.loading = true;
     std::string rel = key + ".json";
@@ -326,6 +353,11 @@ GameObject* ContentDatabase::GetTemplate(std::string_view path) {
 DataAsset* ContentDatabase::FindAsset(std::string_view name, std::type_index type, std::string& why) {
     auto it = assets.find(name);
     if (it == assets.end()) {
+        if (nestedLoads >= MaxNestedLoads) {
+            why = TooDeep();
+            return nullptr;
+        }
+        ScopedCount nested(nestedLoads);
         std::string key(name);
         std::string rel = "assets/" + key + ".json";
         Json doc;

@@ -101,6 +101,9 @@ private:
     std::map<std::string, TemplateEntry, std::less<>> templates;
     const Engine* templatesEngine = nullptr;
     const Scene* templatesStore = nullptr;
+    // Templates and assets being read, each having asked for the next: a chain of files without
+    // end must not exhaust the stack.
+    int nestedLoads = 0;
     // Lets an installed scene builder notice that this database is gone.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

@@ -1,5 +1,7 @@
 #include "platform/content/ContentReader.h"
 
+#include <algorithm>
+
 #include "platform/content/ContentDatabase.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instantiate.h"
@@ -70,6 +72,19 @@ GameObject* FindBelow(GameObject* root, std::string_view path) {
         if (!cur) return nullptr;
     }
     return cur;
+}
+
+// Levels in the hierarchy below and including `root`, counted without recursion.
+int HierarchyHeight(const GameObject& root) {
+    int height = 0;
+    std::vector<std::pair<const GameObject*, int>> stack{{&root, 1}};
+    while (!stack.empty()) {
+        const auto [go, level] = stack.back();
+        stack.pop_back();
+        height = std::max(height, level);
+        for (size_t i = 0; i < go->ChildCount(); ++i) stack.emplace_back(go->GetChild(i), level + 1);
+    }
+    return height;
 }
 
 std::string StemOf(std::string_view path) {
@@ -201,6 +216,7 @@ GameObject* ContentReader::BuildObject(const Json& j, GameObject* parent, const 
         return nullptr;
     }
     if (j.contains("template")) return BuildInstance(j, parent);
+    ScopedCount level(depth);
     // Named first, so even errors about its other keys name it.
     const Json* name = j.contains("name") && j["name"].is_string() ? &j["name"] : nullptr;
     GameObject* go = Attach(Hierarchy::NewDetached(name ? name->get<std::string>() : defaultName), parent);
@@ -226,6 +242,15 @@ GameObject* ContentReader::BuildInstance(const Json& j, GameObject* parent) {
               (t.is_string() ? "none (" + why + ")" : JsonKind(t)) + "; the instance is skipped");
         return nullptr;
     }
+    if (depth + HierarchyHeight(*tpl) > MaxHierarchyDepth) {
+        Scope s(*this, Location{nullptr, (parent ? parent->Path() + "/" : std::string()) + name, {}, {}});
+        FieldScope f(*this, "template");
+        Error("expected objects nested at most " + std::to_string(MaxHierarchyDepth) + " deep, found a copy of \"" +
+              path + "\" that would reach " + std::to_string(depth + HierarchyHeight(*tpl)) +
+              "; the instance is skipped");
+        return nullptr;
+    }
+    ScopedCount level(depth);
     auto clone = Hierarchy::Clone(*tpl);
     if (rename) clone->SetName(name);
     GameObject* go = Attach(std::move(clone), parent);
@@ -253,7 +278,10 @@ void ContentReader::ReadCommon(GameObject* go, const Json& j) {
     if (auto v = j.find("layer"); v != j.end()) {
         FieldScope f(*this, "layer");
         int layer = -1;
-        if (v->is_number_integer()) layer = v->get<int>() >= 0 && v->get<int>() < Layers::Count ? v->get<int>() : -1;
+        if (v->is_number_integer()) {
+            const std::optional<std::int64_t> n = WholeNumber(*v);
+            if (n && *n >= 0 && *n < Layers::Count) layer = static_cast<int>(*n);
+        }
         else if (v->is_string()) layer = Layers::NameToLayer(v->get<std::string>());
         if (layer >= 0) go->SetLayer(layer);
         else Error("expected a layer name defined in the project or a number 0..31, found " + JsonKind(*v));
@@ -336,6 +364,11 @@ void ContentReader::ReadChildren(GameObject* go, const Json& list) {
         Error("expected a list of objects, found " + JsonKind(list));
         return;
     }
+    if (depth >= MaxHierarchyDepth && !list.empty()) {
+        Error("expected objects nested at most " + std::to_string(MaxHierarchyDepth) +
+              " deep, found children below that; they are skipped");
+        return;
+    }
     for (size_t i = 0; i < list.size(); ++i) {
         FieldScope at(*this, Index(i));
         BuildObject(list[i], go);
@@ -356,8 +389,9 @@ Component* ContentReader::FindComponent(GameObject* go, const Json& type, const 
     }
     int want = 0;
     if (index) {
-        if (index->is_number_integer() && index->get<int>() >= 0) {
-            want = index->get<int>();
+        const std::optional<std::int64_t> n = index->is_number_integer() ? WholeNumber(*index) : std::nullopt;
+        if (n && *n >= 0 && *n <= std::numeric_limits<int>::max()) {
+            want = static_cast<int>(*n);
         } else {
             FieldScope i(*this, "index");
             Error("expected a component index 0 or more, found " + JsonKind(*index));

@@ -15,10 +15,25 @@ class Component;
 class ContentDatabase;
 class GameObject;
 
+// Adds one to a count for as long as it lives: how deep the loader is in objects or files.
+class ScopedCount {
+public:
+    explicit ScopedCount(int& n) : count(n) { ++count; }
+    ~ScopedCount() { --count; }
+    ScopedCount(const ScopedCount&) = delete;
+    ScopedCount& operator=(const ScopedCount&) = delete;
+
+private:
+    int& count;
+};
+
 class ContentReader final : public LoadContext {
 public:
     enum class FileKind { Scene, Template, Asset, Project };
     using Json = nlohmann::json;
+    // The deepest object hierarchy a file may build, template copies included. The engine walks
+    // hierarchies recursively; our levels nest half a dozen deep.
+    static constexpr int MaxHierarchyDepth = 100;
 
     ContentReader(ContentDatabase& db, std::string displayFile, FileKind kind);
     ~ContentReader() override;
@@ -75,6 +90,7 @@ private:
     FileKind kind;
     Location location;
     int errorCount = 0;
+    int depth = 0;  // of the object being built; its file's roots are at 1
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<PendingFields> pending;
 };

@@ -53,7 +53,34 @@ public:
     static void Activate(GameObject* go) { go->RefreshActive(); }
 
 private:
-    std::unique_ptr<GameObject> Build(const GameObject& src) {
+    // Depth first, each object before its children, with a stack of our own rather than the
+    // call stack: a hierarchy made in code may be as deep as it likes.
+    std::unique_ptr<GameObject> Build(const GameObject& source) {
+        struct Pending {
+            const GameObject* src;
+            GameObject* parent;  // the copy to attach to; none for the root
+        };
+        std::unique_ptr<GameObject> root;
+        std::vector<Pending> stack{{&source, nullptr}};
+        while (!stack.empty()) {
+            const Pending next = stack.back();
+            stack.pop_back();
+            auto made = BuildOne(*next.src);
+            GameObject* dst = made.get();
+            if (next.parent) {
+                made->parent = next.parent;
+                next.parent->children.push_back(std::move(made));
+            } else {
+                root = std::move(made);
+            }
+            const auto& children = next.src->children;
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                if (!(*it)->destroying) stack.push_back(Pending{it->get(), dst});
+        }
+        return root;
+    }
+
+    std::unique_ptr<GameObject> BuildOne(const GameObject& src) {
         auto dst = Detached(src.name);
         dst->tag = src.tag;
         dst->layer = src.layer;
@@ -77,12 +104,6 @@ private:
             map[c] = copy.get();
             components.emplace_back(c, copy.get());
             dst->components.push_back(std::move(copy));
-        }
-        for (const auto& ch : src.children) {
-            if (ch->destroying) continue;
-            auto cc = Build(*ch);
-            cc->parent = dst.get();
-            dst->children.push_back(std::move(cc));
         }
         return dst;
     }

@@ -1,6 +1,91 @@
 #include "platform/core/Reflection.h"
 
+#include <cmath>
+
 namespace Platform {
+
+namespace {
+
+// 2^63 exactly: doubles from -2^63 up to (not including) this convert to int64 safely.
+constexpr double TwoTo63 = 9223372036854775808.0;
+
+bool IsWholeFloat(const Json& v) {
+    if (!v.is_number_float()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::trunc(d) == d;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> WholeNumber(const Json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        return static_cast<std::int64_t>(u);
+    }
+    if (v.is_number_integer()) return v.get<std::int64_t>();
+    if (IsWholeFloat(v)) {
+        const double d = v.get<double>();
+        if (d >= -TwoTo63 && d < TwoTo63) return static_cast<std::int64_t>(d);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> WholeUnsignedNumber(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+    if (v.is_number_integer()) {
+        const auto i = v.get<std::int64_t>();
+        if (i < 0) return std::nullopt;
+        return static_cast<std::uint64_t>(i);
+    }
+    if (IsWholeFloat(v)) {
+        const double d = v.get<double>();
+        if (d >= 0 && d < 2 * TwoTo63) return static_cast<std::uint64_t>(d);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+template <class I>
+bool LoadWhole(I& out, I min, I max, std::optional<I> (*read)(const Json&), const Json& v, LoadContext& ctx) {
+    if (!v.is_number_integer() && !IsWholeFloat(v)) {
+        ctx.Error("expected an int, found " + JsonKind(v));
+        return false;
+    }
+    const std::optional<I> x = read(v);
+    if (!x || *x < min || *x > max) {
+        ctx.Error("expected an int from " + std::to_string(min) + " to " + std::to_string(max) + ", found " +
+                  JsonKind(v));
+        return false;
+    }
+    out = *x;
+    return true;
+}
+
+}  // namespace
+
+bool LoadWholeNumber(std::int64_t& out, std::int64_t min, std::int64_t max, const Json& v, LoadContext& ctx) {
+    return LoadWhole(out, min, max, &WholeNumber, v, ctx);
+}
+
+bool LoadWholeNumber(std::uint64_t& out, std::uint64_t min, std::uint64_t max, const Json& v, LoadContext& ctx) {
+    return LoadWhole(out, min, max, &WholeUnsignedNumber, v, ctx);
+}
+
+bool LoadNumber(double& out, double min, double max, const Json& v, LoadContext& ctx) {
+    if (!v.is_number()) {
+        ctx.Error("expected a number, found " + JsonKind(v));
+        return false;
+    }
+    const double x = v.get<double>();
+    if (!(x >= min && x <= max)) {
+        ctx.Error("expected a number from " + Json(min).dump() + " to " + Json(max).dump() + ", found " + JsonKind(v));
+        return false;
+    }
+    out = x;
+    return true;
+}
 
 std::string JsonKind(const Json& v) {
     switch (v.type()) {
@@ -29,11 +114,14 @@ std::string EnumKind(std::type_index type) {
 bool LoadEnum(std::type_index type, int& out, const Json& v, LoadContext& ctx) {
     const EnumInfo* e = TypeRegistry::Get().FindEnum(type);
     if (v.is_number_integer()) {
-        out = v.get<int>();
-        if (e && !e->NameOf(out)) {
-            ctx.Error("expected a value of " + e->name + ", found " + JsonKind(v));
+        const std::optional<std::int64_t> x = WholeNumber(v);
+        const bool fits = x && *x >= std::numeric_limits<int>::min() && *x <= std::numeric_limits<int>::max();
+        if (!fits || (e && !e->NameOf(static_cast<int>(*x)))) {
+            ctx.Error("expected a value of " + (e ? e->name : std::string("the enumeration")) + ", found " +
+                      JsonKind(v));
             return false;
         }
+        out = static_cast<int>(*x);
         return true;
     }
     if (v.is_string() && e) {
@@ -59,12 +147,20 @@ bool LoadFloats(float* out, int n, const Json& v, LoadContext& ctx, const char* 
                   (v.is_array() ? " of " + std::to_string(v.size()) : std::string()));
         return false;
     }
-    for (int i = 0; i < n; ++i)
-        if (!v[static_cast<size_t>(i)].is_number()) {
-            ctx.Error(std::string("expected ") + what + " of numbers, found " + JsonKind(v[static_cast<size_t>(i)]));
+    constexpr double FloatMax = std::numeric_limits<float>::max();
+    for (int i = 0; i < n; ++i) {
+        const Json& x = v[static_cast<size_t>(i)];
+        if (!x.is_number()) {
+            ctx.Error(std::string("expected ") + what + " of numbers, found " + JsonKind(x));
             return false;
         }
-    for (int i = 0; i < n; ++i) out[i] = v[static_cast<size_t>(i)].get<float>();
+        if (std::fabs(x.get<double>()) > FloatMax) {
+            ctx.Error(std::string("expected ") + what + " of numbers from " + Json(-FloatMax).dump() + " to " +
+                      Json(FloatMax).dump() + ", found " + JsonKind(x));
+            return false;
+        }
+    }
+    for (int i = 0; i < n; ++i) out[i] = static_cast<float>(v[static_cast<size_t>(i)].get<double>());
     return true;
 }
 
@@ -111,8 +207,15 @@ void FieldTraits<Color>::Load(Color& f, const Json& v, LoadContext& ctx) {
 }
 
 void FieldTraits<LayerMask>::Load(LayerMask& f, const Json& v, LoadContext& ctx) {
-    if (v.is_number_unsigned() || v.is_number_integer()) {
-        f = LayerMask(static_cast<uint32_t>(v.get<int64_t>()));
+    if (v.is_number_integer()) {
+        // The raw bits, also as the signed 32-bit number they may have been written as (-1 is all).
+        const std::optional<std::int64_t> bits = WholeNumber(v);
+        if (!bits || *bits < std::numeric_limits<std::int32_t>::min() || *bits > std::numeric_limits<std::uint32_t>::max()) {
+            ctx.Error("expected a list of layer names or the bits as an int from -2147483648 to 4294967295, found " +
+                      JsonKind(v));
+            return;
+        }
+        f = LayerMask(static_cast<uint32_t>(*bits));
         return;
     }
     if (v.is_string() && v.get<std::string>() == "Everything") {
@@ -169,7 +272,14 @@ GameObject* LoadRefObject(const Json& v, LoadContext& ctx, int& index) {
             return nullptr;
         }
         path = &*p;
-        if (auto i = v.find("index"); i != v.end() && i->is_number_integer()) index = i->get<int>();
+        if (auto i = v.find("index"); i != v.end()) {
+            const std::optional<std::int64_t> x = WholeNumber(*i);
+            if (!i->is_number_integer() || !x || *x < 0 || *x > std::numeric_limits<int>::max()) {
+                ctx.Error("expected a component index 0 or more, found " + JsonKind(*i));
+                return nullptr;
+            }
+            index = static_cast<int>(*x);
+        }
     }
     if (!path->is_string()) {
         ctx.Error("expected a path to an object, found " + JsonKind(*path));
@@ -226,8 +336,26 @@ void LoadPersistentCalls(std::vector<PersistentCall>& calls, const Json& v, Load
         if (auto a = c.find("argument"); a != c.end()) {
             call.hasArgument = true;
             if (a->is_boolean()) call.argument = a->get<bool>();
-            else if (a->is_number_integer()) call.argument = a->get<int>();
-            else if (a->is_number()) call.argument = a->get<float>();
+            else if (a->is_number_integer()) {
+                const std::optional<std::int64_t> x = WholeNumber(*a);
+                if (x && *x >= std::numeric_limits<int>::min() && *x <= std::numeric_limits<int>::max()) {
+                    call.argument = static_cast<int>(*x);
+                } else {
+                    ctx.PushField("argument");
+                    ctx.Error("expected an int from -2147483648 to 2147483647, found " + JsonKind(*a));
+                    ctx.PopField();
+                    call.hasArgument = false;
+                }
+            } else if (a->is_number()) {
+                if (std::fabs(a->get<double>()) <= std::numeric_limits<float>::max()) {
+                    call.argument = static_cast<float>(a->get<double>());
+                } else {
+                    ctx.PushField("argument");
+                    ctx.Error("expected a number within the float range, found " + JsonKind(*a));
+                    ctx.PopField();
+                    call.hasArgument = false;
+                }
+            }
             else if (a->is_string()) call.argument = a->get<std::string>();
             else call.hasArgument = false;
         }

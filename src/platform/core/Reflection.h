@@ -6,7 +6,10 @@
 //       t.Method("FullHealth", &Health::FullHealth);
 //   }
 //   Register<Health>("Health");   // from the subsystem's registration function
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -48,12 +51,24 @@ const TypeInfo& StructInfo() {
 }
 
 // ----- numbers, text, flags
+// The value of a JSON int, or of a float without a fraction, when it fits; none otherwise.
+std::optional<std::int64_t> WholeNumber(const Json& v);
+std::optional<std::uint64_t> WholeUnsignedNumber(const Json& v);
+// A whole number within [min, max] into out. Anything else is reported ("expected an int, found
+// a number (1.5)", or for a whole number out of range "expected an int from 0 to 255, found ...")
+// and leaves out untouched.
+bool LoadWholeNumber(std::int64_t& out, std::int64_t min, std::int64_t max, const Json& v, LoadContext& ctx);
+bool LoadWholeNumber(std::uint64_t& out, std::uint64_t min, std::uint64_t max, const Json& v, LoadContext& ctx);
+// A number within [min, max] into out; anything else is reported and leaves out untouched.
+bool LoadNumber(double& out, double min, double max, const Json& v, LoadContext& ctx);
+
 template <>
 struct FieldTraits<bool> {
     static std::string Kind() { return "bool"; }
     static void Load(bool& f, const Json& v, LoadContext& ctx) {
         if (v.is_boolean()) f = v.get<bool>();
-        else if (v.is_number_integer()) f = v.get<int>() != 0;
+        else if (v.is_number_unsigned()) f = v.get<std::uint64_t>() != 0;
+        else if (v.is_number_integer()) f = v.get<std::int64_t>() != 0;
         else ctx.Error("expected a bool, found " + JsonKind(v));
     }
     static void Copy(const bool& s, bool& d, const CloneContext&) { d = s; }
@@ -63,10 +78,20 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static std::string Kind() { return "int"; }
     static void Load(T& f, const Json& v, LoadContext& ctx) {
-        if (v.is_number_integer()) f = v.get<T>();
-        else if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<T>(v.get<double>())))
-            f = static_cast<T>(v.get<double>());
-        else ctx.Error("expected an int, found " + JsonKind(v));
+        LoadRange(f, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), v, ctx);
+    }
+    // Also for fields with a narrower authored range (counts that size a loop or an allocation).
+    static bool LoadRange(T& f, T min, T max, const Json& v, LoadContext& ctx) {
+        if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::uint64_t)) {
+            std::uint64_t x = 0;
+            if (!LoadWholeNumber(x, static_cast<std::uint64_t>(min), static_cast<std::uint64_t>(max), v, ctx)) return false;
+            f = static_cast<T>(x);
+        } else {
+            std::int64_t x = 0;
+            if (!LoadWholeNumber(x, static_cast<std::int64_t>(min), static_cast<std::int64_t>(max), v, ctx)) return false;
+            f = static_cast<T>(x);
+        }
+        return true;
     }
     static void Copy(const T& s, T& d, const CloneContext&) { d = s; }
     static void Save(const T& f, Json& out, const SaveContext&) { out = f; }
@@ -75,8 +100,13 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::string Kind() { return "float"; }
     static void Load(T& f, const Json& v, LoadContext& ctx) {
-        if (v.is_number()) f = v.get<T>();
-        else ctx.Error("expected a number, found " + JsonKind(v));
+        LoadRange(f, std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max(), v, ctx);
+    }
+    static bool LoadRange(T& f, T min, T max, const Json& v, LoadContext& ctx) {
+        double x = 0;
+        if (!LoadNumber(x, static_cast<double>(min), static_cast<double>(max), v, ctx)) return false;
+        f = static_cast<T>(x);
+        return true;
     }
     static void Copy(const T& s, T& d, const CloneContext&) { d = s; }
     static void Save(const T& f, Json& out, const SaveContext&) { out = f; }
@@ -291,7 +321,7 @@ struct FieldTraits<T, std::void_t<typename T::Reflected>> : StructFieldTraits<T>
 
 // ----- the table builder
 template <class Owner, class M>
-class MemberField final : public FieldAccess {
+class MemberField : public FieldAccess {
 public:
     explicit MemberField(M Owner::*m) : member(m) {}
     void Load(void* o, const Json& v, LoadContext& ctx) const override {
@@ -305,8 +335,23 @@ public:
     }
     std::string KindName() const override { return FieldTraits<M>::Kind(); }
 
-private:
+protected:
     M Owner::*member;
+};
+
+// A number field with an authored range, for counts and rates that size a loop or an
+// allocation: a value outside it is reported and the field keeps what it had.
+template <class Owner, class M>
+class RangedField final : public MemberField<Owner, M> {
+public:
+    RangedField(M Owner::*m, M lo, M hi) : MemberField<Owner, M>(m), min(lo), max(hi) {}
+    void Load(void* o, const Json& v, LoadContext& ctx) const override {
+        FieldTraits<M>::LoadRange(static_cast<Owner*>(o)->*(this->member), min, max, v, ctx);
+    }
+
+private:
+    M min;
+    M max;
 };
 
 // A base type's field, reached through the derived type.
@@ -338,6 +383,13 @@ public:
     template <class M>
     TypeBuilder& Field(const char* name, M T::*member) {
         info.fields.push_back(FieldInfo{name, std::make_unique<MemberField<T, M>>(member)});
+        return *this;
+    }
+    // A number that must lie in [min, max].
+    template <class M>
+    TypeBuilder& Field(const char* name, M T::*member, std::type_identity_t<M> min, std::type_identity_t<M> max) {
+        static_assert(std::is_arithmetic_v<M> && !std::is_same_v<M, bool>, "a range needs a number field");
+        info.fields.push_back(FieldInfo{name, std::make_unique<RangedField<T, M>>(member, min, max)});
         return *this;
     }
     // Takes over the fields and methods of the base type, ahead of this type's own, as soon as the

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/DurableFile.h"
 
@@ -33,7 +34,12 @@ Json FloatToJson(float value) {
 }
 
 std::optional<float> FloatFromJson(const Json& j) {
-    if (j.is_number()) return static_cast<float>(j.get<double>());
+    if (j.is_number()) {
+        // Beyond the float range is no float this game wrote.
+        const double d = j.get<double>();
+        if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+        return static_cast<float>(d);
+    }
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
         if (s == "nan") return std::numeric_limits<float>::quiet_NaN();
@@ -80,7 +86,7 @@ std::string ReadEntry(const std::string& key, const Json& entry, ParsedFile& out
             out.values[key] = *v;
             return {};
         }
-        return "float is not a number";
+        return "float out of range or not a number";
     }
     if (kind == StringKind) {
         if (value.is_string()) {
@@ -92,33 +98,44 @@ std::string ReadEntry(const std::string& key, const Json& entry, ParsedFile& out
     return "unknown kind \"" + kind + "\"";
 }
 
+// Drops the library's "[json.exception.parse_error.101] " tag; the rest says where and why.
+std::string LibraryMessage(const Json::exception& e) {
+    std::string what = e.what();
+    if (const auto close = what.find("] "); what.starts_with("[json.") && close != std::string::npos) {
+        what.erase(0, close + 2);
+    }
+    return what;
+}
+
 // Returns why the file cannot be used, empty on success.
 std::string ParsePrefs(const std::string& text, ParsedFile& out) {
     if (text.empty()) return "empty file";
-    Json doc;
+    // Checked before parsing: the entries kept as they are get written out again.
+    if (std::string deep = CheckJsonNesting(text); !deep.empty()) return "invalid JSON: " + deep;
+    // Whatever the library finds wrong (bad syntax, a number beyond the double range, ...) makes
+    // the file damaged.
     try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // Drop nlohmann's "[json.exception.parse_error.101] " tag; the rest says where and why.
-        if (const auto close = what.find("] "); what.starts_with("[json.") && close != std::string::npos) {
-            what.erase(0, close + 2);
+        const Json doc = Json::parse(text);
+        if (!doc.is_object()) return std::string("top level is ") + doc.type_name() + ", not an object";
+        const auto version = doc.find("version");
+        if (version == doc.end() || !version->is_number_integer()) return "no integer \"version\"";
+        const bool supported = version->is_number_unsigned()
+                                   ? version->get<std::uint64_t>() == static_cast<std::uint64_t>(PrefsStore::FormatVersion)
+                                   : version->get<std::int64_t>() == PrefsStore::FormatVersion;
+        if (!supported) {
+            return "unsupported version " + version->dump();
         }
-        return "invalid JSON: " + what;
-    }
-    if (!doc.is_object()) return std::string("top level is ") + doc.type_name() + ", not an object";
-    const auto version = doc.find("version");
-    if (version == doc.end() || !version->is_number_integer()) return "no integer \"version\"";
-    if (version->get<std::int64_t>() != PrefsStore::FormatVersion) {
-        return "unsupported version " + std::to_string(version->get<std::int64_t>());
-    }
-    const auto entries = doc.find("values");
-    if (entries == doc.end() || !entries->is_object()) return "no \"values\" object";
-    for (const auto& [key, entry] : entries->items()) {
-        if (std::string why = ReadEntry(key, entry, out); !why.empty()) {
-            out.keptRaw[key] = Dump(entry);
-            out.skipped.push_back("\"" + key + "\" (" + why + ")");
+        const auto entries = doc.find("values");
+        if (entries == doc.end() || !entries->is_object()) return "no \"values\" object";
+        for (const auto& [key, entry] : entries->items()) {
+            if (std::string why = ReadEntry(key, entry, out); !why.empty()) {
+                out.keptRaw[key] = Dump(entry);
+                out.skipped.push_back("\"" + key + "\" (" + why + ")");
+            }
         }
+    } catch (const Json::exception& e) {
+        out = {};
+        return "invalid JSON: " + LibraryMessage(e);
     }
     return {};
 }
@@ -335,19 +352,38 @@ bool PrefsStore::Write() {
         return false;
     }
 
-    Json entries = Json::object();
-    for (const auto& [key, value] : values) {
-        if (const int* i = std::get_if<int>(&value)) {
-            entries[key] = {{IntKind, *i}};
-        } else if (const float* f = std::get_if<float>(&value)) {
-            entries[key] = {{FloatKind, FloatToJson(*f)}};
-        } else {
-            entries[key] = {{StringKind, std::get<std::string>(value)}};
+    // The document as the library indents it, written by hand so that kept entries go out as
+    // they came in: indenting them would add two spaces per level of nesting to every line.
+    std::string text = "{\n  \"values\": {";
+    auto next = values.begin();
+    auto kept = keptRaw.begin();
+    bool first = true;
+    while (next != values.end() || kept != keptRaw.end()) {
+        const bool fromKept = next == values.end() || (kept != keptRaw.end() && kept->first < next->first);
+        text += first ? "\n    " : ",\n    ";
+        first = false;
+        if (fromKept) {
+            text += Dump(Json(kept->first)) + ": " + kept->second;
+            ++kept;
+            continue;
         }
+        const auto& [key, value] = *next;
+        Json plain;
+        const char* kind = StringKind;
+        if (const int* i = std::get_if<int>(&value)) {
+            kind = IntKind;
+            plain = *i;
+        } else if (const float* f = std::get_if<float>(&value)) {
+            kind = FloatKind;
+            plain = FloatToJson(*f);
+        } else {
+            plain = std::get<std::string>(value);
+        }
+        text += Dump(Json(key)) + ": {\n      \"" + kind + "\": " + Dump(plain) + "\n    }";
+        ++next;
     }
-    for (const auto& [key, raw] : keptRaw) entries[key] = Json::parse(raw, nullptr, false);
-    const Json doc = {{"version", FormatVersion}, {"values", std::move(entries)}};
-    const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    text += first ? "}" : "\n  }";
+    text += ",\n  \"version\": " + std::to_string(FormatVersion) + "\n}\n";
 
     const std::string error = DurableFile::Replace(filePath, text, mainFileGood ? backupPath : std::string{});
     if (!error.empty()) {

@@ -14,9 +14,10 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
         .Field("loop", &ParticleSystem::loop)
         .Field("duration", &ParticleSystem::duration)
         .Field("startLifetime", &ParticleSystem::startLifetime)
-        .Field("rateOverTime", &ParticleSystem::rateOverTime)
-        .Field("burstCount", &ParticleSystem::burstCount)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
+        // These size the particle list and the emission loop, so they are bounded.
+        .Field("rateOverTime", &ParticleSystem::rateOverTime, 0.0f, MaxRate)
+        .Field("burstCount", &ParticleSystem::burstCount, 0, MaxParticlesLimit)
+        .Field("maxParticles", &ParticleSystem::maxParticles, 0, MaxParticlesLimit)
         .Field("emission", &ParticleSystem::emissionEnabled)
         .Field("startColor", &ParticleSystem::startColor);
     using NoArg = void (ParticleSystem::*)();
@@ -81,9 +82,13 @@ void ParticleSystem::Simulate(float dt) {
         float rate = rateOverTime > 0 && std::isfinite(rateOverTime) ? rateOverTime : 0.0f;
         pending += rate * emitFor;
         // A hair of slack so frame times that sum to a whole particle in decimal do so in floats.
-        int whole = static_cast<int>(std::floor(pending + 1e-4f));
-        pending -= static_cast<float>(whole);
-        Emit(whole);
+        float owed = std::floor(pending + 1e-4f);
+        if (!(owed >= 0)) owed = 0;  // NaN from an endless step
+        pending -= owed;
+        if (!std::isfinite(pending)) pending = 0;
+        // More than fit is capped before it becomes an int: a rate set in code may be huge.
+        const int cap = std::max(maxParticles, 0);
+        Emit(owed < static_cast<float>(cap) ? static_cast<int>(owed) : cap);
     }
     if (!cycleDone) cycleTime += dt;
     if (ends) {

@@ -15,6 +15,9 @@ class TypeBuilder;
 class ParticleSystem final : public Component {
 public:
     static void Reflect(TypeBuilder<ParticleSystem>& t);
+    // The largest authored values: what one effect could sensibly show.
+    static constexpr int MaxParticlesLimit = 100000;
+    static constexpr float MaxRate = 100000;
 
     bool playOnAwake = true;
     bool loop = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/devices/AnalyticsSink.h"
+#include "platform/prefs/PlayerPrefs.h"
 
 using namespace Zo::Managers;
 using Platform::MemoryAnalyticsSink;
@@ -123,6 +125,33 @@ TEST_F(AnalyticsTest, CompletionIsNamedBeforeTheLevelCountAdvances) {
     EXPECT_EQ(sink.Events(), (std::vector<Event>{{ProgressionStatus::Start, "Level5"},
                                                  {ProgressionStatus::Complete, "Level5"}}));
     EXPECT_EQ(Platform::PlayerPrefs::GetInt("Level"), 5);
+}
+
+// The name counts from the stored completed levels, whatever the store holds: a negative count
+// reads as none, and the largest one names the next level without wrapping.
+TEST_F(AnalyticsTest, StoredCountsOutsideTheirRangeStillNameTheLevelSoundly) {
+    struct Case {
+        int stored;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, "Level1"},
+        {41, "Level42"},
+        {-3, "Level1"},
+        {std::numeric_limits<int>::min(), "Level1"},
+        {std::numeric_limits<int>::max() - 1, "Level2147483647"},
+        {std::numeric_limits<int>::max(), "Level2147483648"},
+    };
+    sdk->Initialize();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        sink.Clear();
+        Platform::PlayerPrefs::SetInt("Level", c.stored);
+        Runner::LevelStart();
+        Runner::LevelFail();
+        EXPECT_EQ(sink.Events(), (std::vector<Event>{{ProgressionStatus::Start, c.name},
+                                                     {ProgressionStatus::Fail, c.name}}));
+    }
 }
 
 TEST_F(AnalyticsTest, SecondInitializeRegistersNothingMore) {

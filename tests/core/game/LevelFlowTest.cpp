@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -410,11 +411,14 @@ TEST_F(LevelFlowTest, TheLoaderSceneStaysOneSecondAndUntilTheLevelHasLoaded) {
 }
 
 TEST_F(LevelFlowTest, ADamagedStoredOrderIsRebuiltWithoutACrash) {
-    const char* damaged[] = {
+    const std::string deep = std::string(100000, '[') + "0" + std::string(100000, ']');
+    const std::string damaged[] = {
         "not json", R"({"levels":"x"})", "[0,1,2]", R"({"levels":[0,"a"]})", "{}", R"({"levels":[0,1,99999999999]})",
+        R"({"levels":[0,1e400]})", R"({"levels":[0,-2147483649]})", R"({"levels":[0,1.5]})",
+        R"({"levels":)" + deep + "}", R"({"levels":[0,)" + deep + "]}",
     };
-    for (const char* stored : damaged) {
-        SCOPED_TRACE(stored);
+    for (const std::string& stored : damaged) {
+        SCOPED_TRACE(stored.substr(0, 40));
         NewGame();
         Author({});
         Prefs().SetString("LevelList", stored);
@@ -426,12 +430,42 @@ TEST_F(LevelFlowTest, ADamagedStoredOrderIsRebuiltWithoutACrash) {
         EXPECT_EQ(Prefs().GetString("LevelList"), R"({"levels":[0,1,2,3,4]})");
         EXPECT_EQ(Current(), "L0");
     }
-    // A negative stored level still picks a level.
-    NewGame();
-    Prefs().SetInt("Level", -3);
-    Start();
-    Frames(90);
-    EXPECT_EQ(Current(), "L2");
+}
+
+// A completed-level count outside its meaning reads as the nearest sound one (with a line saying
+// so), and a win at the largest count keeps it there rather than wrapping.
+TEST_F(LevelFlowTest, StoredLevelCountsOutsideTheirMeaningPlayASoundLevel) {
+    constexpr int Max = std::numeric_limits<int>::max();
+    struct Case {
+        int stored;
+        const char* plays;
+        bool logged;
+        int afterWin;
+        const char* thenPlays;
+    };
+    // Five levels in the natural order; the level played is levels[count mod 5].
+    const Case cases[] = {
+        {3, "L3", false, 4, "L4"},
+        {-3, "L0", true, 1, "L1"},
+        {std::numeric_limits<int>::min(), "L0", true, 1, "L1"},
+        {Max - 1, "L1", false, Max, "L2"},
+        {Max, "L2", false, Max, "L2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        NewGame();
+        Author({});
+        Prefs().SetInt("Level", c.stored);
+        Platform::LogCapture log;
+        Start();
+        Frames(90);
+        EXPECT_EQ(Current(), c.plays);
+        EXPECT_EQ(log.Contains("completed-level count " + std::to_string(c.stored) + " is negative; it is read as 0"),
+                  c.logged);
+        Win();
+        EXPECT_EQ(Prefs().GetInt("Level"), c.afterWin);
+        EXPECT_EQ(Current(), c.thenPlays);
+    }
 }
 
 TEST_F(LevelFlowTest, EnteringFromTheEmptySceneClearsStrayScenesAndStartsTheManagers) {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/events/CoreTestScene.h"
+#include "platform/audio/FakeLoadContext.h"
 #include "core/events/EventRunner.h"
 #include "core/pool/PoolElement.h"
 #include "core/pool/PoolObject.h"
@@ -58,6 +59,50 @@ protected:
     PoolingManager* pools = nullptr;
     PoolingAsset data;
 };
+
+// Each copy is a whole object made at start-up: an authored count beyond the bound is refused
+// (the entry makes no copies up front, and its pool still grows on demand).
+TEST_F(PoolTest, AuthoredObjectCountsAreBounded) {
+    struct Case {
+        const char* count;
+        const char* error;  // empty: read without one
+        int read;
+    };
+    const Case cases[] = {
+        {"3", "", 3},
+        {"1000", "", 1000},
+        {"1001", "expected an int from 0 to 1000, found an int (1001)", 0},
+        {"2147483647", "expected an int from 0 to 1000, found an int (2147483647)", 0},
+        {"4294967298", "expected an int from 0 to 1000, found an int (4294967298)", 0},
+        {"-1", "expected an int from 0 to 1000, found an int (-1)", 0},
+        {"1e30", "expected an int from 0 to 1000, found a number (1e+30)", 0},
+        {"2.5", "expected an int, found a number (2.5)", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        PoolingAsset authored;
+        FakeLoadContext ctx;
+        ctx.Load(authored, (std::string(R"({"poolObjects": [{"poolName": "Currency", "objectCount": )") + c.count + "}]}")
+                               .c_str());
+        if (*c.error) {
+            ASSERT_EQ(ctx.errors.size(), 1u);
+            EXPECT_EQ(ctx.errors[0], c.error);
+        } else {
+            EXPECT_TRUE(ctx.errors.empty());
+        }
+        ASSERT_EQ(authored.poolObjects.size(), 1u);
+        EXPECT_EQ(authored.poolObjects[0].objectCount, c.read);
+    }
+
+    PoolingAsset refused;
+    FakeLoadContext ctx;
+    ctx.Load(refused, R"({"poolObjects": [{"poolName": "Currency", "objectCount": 2147483647}]})");
+    refused.poolObjects[0].objectTemplate = Template("Coin");
+    pools->poolingData = &refused;
+    pools->Initialize();
+    EXPECT_EQ(Queued(PoolID::Currency), 0u);
+    EXPECT_NE(Fetch(PoolID::Currency), nullptr);
+}
 
 TEST_F(PoolTest, StartUpMakesDisabledCopiesAndADryPoolGrows) {
     pools->Initialize();

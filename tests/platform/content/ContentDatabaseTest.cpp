@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -58,6 +59,7 @@ public:
     Vector3 offset;
     Ref<GameObject> target;
     Ref<CtMover> peer;
+    int copies = 0;  // authored 0..50
     AssetRef<CtSettings> settings;
     std::vector<Segment> segments;
     CallbackList<> onArrive;
@@ -77,6 +79,7 @@ public:
             .Field("offset", &CtMover::offset)
             .Field("target", &CtMover::target)
             .Field("peer", &CtMover::peer)
+            .Field("copies", &CtMover::copies, 0, 50)
             .Field("settings", &CtMover::settings)
             .Field("segments", &CtMover::segments)
             .Field("onArrive", &CtMover::onArrive)
@@ -453,8 +456,12 @@ std::vector<BrokenCase> BrokenCases() {
     };
 }
 
+std::vector<BrokenCase> HostileCases();
+
 TEST_F(ContentTest, BrokenFilesNameFileObjectAndFieldAndTheRestLoads) {
-    for (const auto& c : BrokenCases()) {
+    std::vector<BrokenCase> cases = BrokenCases();
+    for (auto& c : HostileCases()) cases.push_back(std::move(c));
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir);
         Engine fresh;  // each case on its own engine and database
@@ -484,9 +491,132 @@ TEST_F(ContentTest, BrokenFilesNameFileObjectAndFieldAndTheRestLoads) {
     }
 }
 
+// `depth` objects, each the only child of the one before: the first named `top`, the rest "N",
+// the last one `innermost` (an object's JSON).
+std::string Chain(const std::string& top, int depth, const std::string& innermost = R"json({"name": "Bottom"})json") {
+    std::string open;
+    std::string close;
+    for (int i = 1; i < depth; ++i) {
+        open += R"json({"name": ")json" + (i == 1 ? top : std::string("N")) + R"json(", "children": [)json";
+        close += "]}";
+    }
+    return open + innermost + close;
+}
+
+// Levels of objects from `go` down its first children.
+int ChainDepth(const GameObject* go) {
+    int depth = 0;
+    for (; go; go = go->ChildCount() ? go->GetChild(0) : nullptr) ++depth;
+    return depth;
+}
+
+// Numbers of any size, nesting of any depth, chains of files without end: each is reported and
+// refused, and nothing else is lost.
+std::vector<BrokenCase> HostileCases() {
+    auto car = [](const std::string& fields) {
+        return SceneWith(R"json({"name": "Car", "components": [{"type": "CtMover", "fields": )json" + fields + "}]}");
+    };
+    auto mover = [](Scene& s) { return s.Find("Car")->GetComponent<CtMover>(); };
+    const std::string intRange = "expected an int from -2147483648 to 2147483647, found ";
+    std::vector<BrokenCase> cases = {
+        {"int beyond 32 bits", {{"scenes/S.json", car(R"json({"laps": 4294967298, "speed": 2})json")}},
+         {"scenes/S.json: Car (CtMover).laps: " + intRange + "an int (4294967298)"}, true,
+         [=](Scene& s) {
+             EXPECT_EQ(mover(s)->laps, 0);
+             EXPECT_FLOAT_EQ(mover(s)->speed, 2);
+         }},
+        {"int just beyond the top", {{"scenes/S.json", car(R"json({"laps": 2147483648})json")}},
+         {"Car (CtMover).laps: " + intRange + "an int (2147483648)"}, true, [=](Scene& s) { EXPECT_EQ(mover(s)->laps, 0); }},
+        {"int at the top and bottom", {{"scenes/S.json", car(R"json({"laps": -2147483648, "copies": 50})json")}}, {}, true,
+         [=](Scene& s) {
+             EXPECT_EQ(mover(s)->laps, std::numeric_limits<int>::min());
+             EXPECT_EQ(mover(s)->copies, 50);
+         }},
+        {"largest 64-bit unsigned in an int", {{"scenes/S.json", car(R"json({"laps": 18446744073709551615})json")}},
+         {"Car (CtMover).laps: " + intRange + "an int (18446744073709551615)"}, true,
+         [=](Scene& s) { EXPECT_EQ(mover(s)->laps, 0); }},
+        {"huge float in an int", {{"scenes/S.json", car(R"json({"laps": 1e30})json")}},
+         {"Car (CtMover).laps: " + intRange + "a number (1e+30)"}, true, [=](Scene& s) { EXPECT_EQ(mover(s)->laps, 0); }},
+        {"below 64 bits in an int", {{"scenes/S.json", car(R"json({"laps": -9223372036854775809})json")}},
+         {"Car (CtMover).laps: " + intRange + "a number (-9.223372036854776e+18)"}, true,
+         [=](Scene& s) { EXPECT_EQ(mover(s)->laps, 0); }},
+        {"fraction in an int", {{"scenes/S.json", car(R"json({"laps": 1.5})json")}},
+         {"Car (CtMover).laps: expected an int, found a number (1.5)"}, true,
+         [=](Scene& s) { EXPECT_EQ(mover(s)->laps, 0); }},
+        {"whole float in an int reads", {{"scenes/S.json", car(R"json({"laps": 7.0})json")}}, {}, true,
+         [=](Scene& s) { EXPECT_EQ(mover(s)->laps, 7); }},
+        {"authored range", {{"scenes/S.json", car(R"json({"copies": 2147483647})json")}},
+         {"Car (CtMover).copies: expected an int from 0 to 50, found an int (2147483647)"}, true,
+         [=](Scene& s) { EXPECT_EQ(mover(s)->copies, 0); }},
+        {"below the authored range", {{"scenes/S.json", car(R"json({"copies": -1})json")}},
+         {"Car (CtMover).copies: expected an int from 0 to 50, found an int (-1)"}},
+        {"number beyond a float", {{"scenes/S.json", car(R"json({"speed": 1e300})json")}},
+         {"Car (CtMover).speed: expected a number from -3.4028234663852886e+38 to 3.4028234663852886e+38, found a "
+          "number (1e+300)"},
+         true, [=](Scene& s) { EXPECT_FLOAT_EQ(mover(s)->speed, 1); }},
+        {"vector beyond a float", {{"scenes/S.json", car(R"json({"offset": [0, -1e300, 0]})json")}},
+         {"Car (CtMover).offset: expected [x, y, z] of numbers from -3.4028234663852886e+38 to"}, true,
+         [=](Scene& s) { EXPECT_EQ(mover(s)->offset, Vector3(0, 0, 0)); }},
+        {"enum beyond 32 bits", {{"scenes/S.json", car(R"json({"mode": 4294967297})json")}},
+         {"Car (CtMover).mode: expected a value of Tests.Content.Mode, found an int (4294967297)"}, true,
+         [=](Scene& s) { EXPECT_EQ(mover(s)->mode, Mode::Slow); }},
+        {"component index beyond 32 bits", {{"scenes/S.json", car(R"json({"peer": {"path": ".", "index": 4294967296}})json")}},
+         {"Car (CtMover).peer: expected a component index 0 or more, found an int (4294967296)"}, true,
+         [=](Scene& s) { EXPECT_FALSE(mover(s)->peer); }},
+        {"layer beyond 32 bits",
+         {{"scenes/S.json", SceneWith(R"json({"name": "Car", "layer": 4294967296})json")}},
+         {"scenes/S.json: Car.layer: expected a layer name defined in the project or a number 0..31, found an int "
+          "(4294967296)"}},
+        {"number beyond a double", {{"scenes/S.json", car(R"json({"speed": 1e400})json")}},
+         {"scenes/S.json: expected valid JSON, found number overflow parsing '1e400'"}, false},
+        {"nesting beyond the limit", {{"scenes/S.json", car(R"json({"label": )json" + std::string(100000, '[') + "]}")}},
+         {"scenes/S.json: expected valid JSON, found lists and objects nested deeper than 256 levels, at line 1, column "},
+         false},
+        {"children 20000 deep", {{"scenes/S.json", SceneWith(Chain("Top", 20000))}},
+         {"scenes/S.json: expected valid JSON, found lists and objects nested deeper than 256 levels"}, false},
+        {"brackets in strings and comments do not count",
+         {{"scenes/S.json", "// [[[[\n" + car(R"json({"label": ")json" + std::string(1000, '[') + R"json("})json") +
+                                " /* {{{{ */"}},
+         {}, true, [=](Scene& s) { EXPECT_EQ(mover(s)->label, std::string(1000, '[')); }},
+        {"children 120 deep", {{"scenes/S.json", SceneWith(Chain("Top", 120))}},
+         {".children: expected objects nested at most 100 deep, found children below that; they are skipped"}, true,
+         [](Scene& s) { EXPECT_EQ(ChainDepth(s.Find("Top")), 100); }},
+        {"children 100 deep", {{"scenes/S.json", SceneWith(Chain("Top", 100))}}, {}, true,
+         [](Scene& s) { EXPECT_EQ(ChainDepth(s.Find("Top")), 100); }},
+        {"template copy too deep",
+         {{"templates/Deep.json", R"json({"object": )json" + Chain("Deep", 60) + "}"},
+          {"scenes/S.json",
+           SceneWith(Chain("Fits", 41, R"json({"template": "templates/Deep"})json") + ", " +
+                     Chain("Over", 51, R"json({"template": "templates/Deep"})json"))}},
+         {"expected objects nested at most 100 deep, found a copy of \"templates/Deep\" that would reach 110; the "
+          "instance is skipped"},
+         true,
+         [](Scene& s) {
+             EXPECT_EQ(ChainDepth(s.Find("Fits")), 100);
+             EXPECT_EQ(ChainDepth(s.Find("Over")), 50);
+         }},
+    };
+    // 150 templates, each holding a copy of the next; 150 assets, each falling back on the next.
+    BrokenCase templates{"templates without end", {}, {"it is reached through more than 100 templates and assets"}};
+    BrokenCase assets{"assets without end", {}, {"it is reached through more than 100 templates and assets"}};
+    for (int i = 0; i < 150; ++i) {
+        const std::string next = std::to_string(i + 1);
+        templates.files["templates/T" + std::to_string(i) + ".json"] =
+            R"json({"name": "T", "children": [{"template": "templates/T)json" + next + R"json("}]})json";
+        assets.files["assets/A" + std::to_string(i) + ".json"] =
+            R"json({"type": "CtSettings", "fields": {"fallback": "A)json" + next + R"json("}})json";
+    }
+    templates.files["scenes/S.json"] = SceneWith(R"json({"template": "templates/T0", "name": "Chain"})json");
+    assets.files["scenes/S.json"] = car(R"json({"settings": "A0"})json");
+    assets.check = [=](Scene& s) { EXPECT_NE(mover(s)->settings.Get(), nullptr); };
+    cases.push_back(std::move(templates));
+    cases.push_back(std::move(assets));
+    return cases;
+}
+
 TEST_F(ContentTest, ProjectErrorsNameTheKeyAndMissingScenesFailToLoad) {
     Write("project.json", R"json({"layers": {"40": "Far", "8": 3, "9": "Ground"}, "tags": ["Cars", 7],
-        "scenes": {"Missing": "scenes/Missing.json"}, "collisions": [["Ground", "Nope", false], ["Ground"]],
+        "scenes": {"Missing": "scenes/Missing.json"}, "collisions": [["Ground", "Nope", false], ["Ground"], ["Ground", 4294967305, false]],
         "colisions": []})json");
     ASSERT_TRUE(db->LoadProject());
     std::string all = AllErrors();
@@ -496,6 +626,7 @@ TEST_F(ContentTest, ProjectErrorsNameTheKeyAndMissingScenesFailToLoad) {
              "project.json: tags[1]: expected a tag name, found an int (7)",
              "project.json: collisions[0]: expected a defined layer name or number, found a string (\"Nope\")",
              "project.json: collisions[1]: expected [layer, layer, true|false], found a list of 1",
+             "project.json: collisions[2]: expected a defined layer name or number, found an int (4294967305)",
              "project.json: colisions: expected one of layers, tags, scenes, collisions, found an unknown key",
          })
         EXPECT_NE(all.find(fragment), std::string::npos) << fragment << "\n" << all;

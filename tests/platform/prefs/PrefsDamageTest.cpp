@@ -90,6 +90,11 @@ TEST_P(PrefsDamage, FallsBackAndKeepsTheDamagedFile) {
 
 const std::string Truncated = GoodMain.substr(0, GoodMain.size() / 2);
 
+// `depth` lists, one inside the other, around a zero.
+std::string Nested(int depth) { return std::string(static_cast<size_t>(depth), '[') + "0" + std::string(static_cast<size_t>(depth), ']'); }
+const std::string BeyondDouble = R"({"version":1,"values":{"Level":{"int":3},"Far":{"float":1e400}}})";
+const std::string DeepValue = R"({"version":1,"values":{"Level":{"int":3},"Deep":{"int":)" + Nested(100000) + "}}}";
+
 INSTANTIATE_TEST_SUITE_P(
     Files, PrefsDamage,
     ::testing::Values(
@@ -112,7 +117,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {"prefs.json is damaged (top level is array", "backup", "is damaged too (invalid JSON",
                     "starting with defaults"}},
         DamageCase{"MissingMainDamagedBackup", std::nullopt, "", 0, "",
-                   {"prefs.json is missing", "prefs.json.bak is damaged (empty file)", "starting with defaults"}}),
+                   {"prefs.json is missing", "prefs.json.bak is damaged (empty file)", "starting with defaults"}},
+        // Numbers of any size and nesting of any depth: damage like any other.
+        DamageCase{"NumberBeyondDouble", BeyondDouble, std::nullopt, 0, "",
+                   {"prefs.json is damaged (invalid JSON: number overflow parsing '1e400')", "moved it aside",
+                    "no backup, starting with defaults"}},
+        DamageCase{"NumberBeyondDoubleGoodBackup", BeyondDouble, GoodBackup, 2, "backup",
+                   {"number overflow parsing '1e400'", "moved it aside", "loaded the backup"}},
+        DamageCase{"VersionBeyondDouble", R"({"version":-1e400,"values":{}})", GoodBackup, 2, "backup",
+                   {"number overflow parsing '-1e400'", "loaded the backup"}},
+        DamageCase{"VersionBeyond64Bits", R"({"version":18446744073709551617,"values":{}})", GoodBackup, 2, "backup",
+                   {"no integer \"version\"", "loaded the backup"}},
+        DamageCase{"VersionAtTheTopOf64Bits", R"({"version":18446744073709551615,"values":{}})", GoodBackup, 2,
+                   "backup", {"unsupported version 18446744073709551615", "loaded the backup"}},
+        DamageCase{"DeepNesting", DeepValue, std::nullopt, 0, "",
+                   {"prefs.json is damaged (invalid JSON: lists and objects nested deeper than 256 levels, at line 1, "
+                    "column ",
+                    "moved it aside"}},
+        DamageCase{"DeepNestingGoodBackup", DeepValue, GoodBackup, 2, "backup",
+                   {"nested deeper than 256 levels", "loaded the backup"}},
+        DamageCase{"DeepNestingBackupToo", Nested(300), BeyondDouble, 0, "",
+                   {"prefs.json is damaged (invalid JSON: lists and objects nested deeper", "is damaged too (invalid "
+                    "JSON: number overflow", "starting with defaults"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrefsDamage, MissingFilesMeanDefaultsSilently) {
@@ -165,6 +191,59 @@ TEST(PrefsDamage, UnreadableValuesAreSkippedAndKept) {
     // Setting a kept key replaces it with a readable value.
     store.SetString("Future", "now");
     EXPECT_EQ(PrefsStore(dir.Path(), [](std::string_view) {}).GetString("Future"), "now");
+}
+
+// Numbers no int or float can hold are skipped with the rest of the unreadable entries, and kept
+// as they were for a build that can read them.
+TEST(PrefsDamage, OutOfRangeNumbersAreSkippedAndKept) {
+    const char* hostile[] = {
+        R"({"int":4294967298})",          R"({"int":2147483648})",  R"({"int":-2147483649})",
+        R"({"int":18446744073709551615})", R"({"int":1e30})",        R"({"int":-1e30})",
+        R"({"int":99999999999999999999})", R"({"float":1e300})",     R"({"float":-3.5e38})",
+        R"({"float":1e39})",
+    };
+    for (const char* entry : hostile) {
+        SCOPED_TRACE(entry);
+        TempDir dir;
+        const std::string file = dir.File("prefs.json");
+        WriteFile(file, std::string(R"({"version":1,"values":{"Level":{"int":3},"Hostile":)") + entry + "}}");
+        std::vector<std::string> log;
+        PrefsStore store(dir.Path(), [&](std::string_view line) { log.emplace_back(line); });
+        EXPECT_EQ(store.GetInt("Level"), 3);
+        EXPECT_FALSE(store.HasKey("Hostile"));
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find("kept 1 unreadable value(s) as they are and skipped them: \"Hostile\" ("),
+                  std::string::npos)
+            << log[0];
+        EXPECT_TRUE(FilesStartingWith(dir.Path(), "prefs.json.damaged-").empty());
+
+        store.SetInt("Level", 4);
+        const auto doc = nlohmann::json::parse(ReadFile(file));
+        EXPECT_EQ(doc["values"]["Hostile"], nlohmann::json::parse(entry));
+        EXPECT_EQ(doc["values"]["Level"], nlohmann::json({{"int", 4}}));
+    }
+}
+
+// A kept entry goes back out as it came in: rewriting it indented would add two spaces per level
+// of nesting to each of its lines.
+TEST(PrefsDamage, KeptNestedValuesAreWrittenBackAtTheirOwnSize) {
+    TempDir dir;
+    const std::string file = dir.File("prefs.json");
+    const std::string deep = Nested(250);
+    WriteFile(file, R"({"version":1,"values":{"Level":{"int":3},"Deep":{"list":)" + deep + "}}}");
+    const size_t before = ReadFile(file).size();
+    {
+        PrefsStore store(dir.Path(), [](std::string_view) {});
+        for (int level = 4; level < 14; ++level) store.SetInt("Level", level);
+    }
+    const std::string after = ReadFile(file);
+    EXPECT_LT(after.size(), before + 100) << "the rewrite grew";
+    EXPECT_NE(after.find(R"("Deep": {"list":)" + deep + "}"), std::string::npos);
+    std::vector<std::string> log;
+    PrefsStore reloaded(dir.Path(), [&](std::string_view line) { log.emplace_back(line); });
+    EXPECT_EQ(reloaded.GetInt("Level"), 13);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("\"Deep\" (unknown kind \"list\")"), std::string::npos) << log[0];
 }
 
 TEST(PrefsDamage, TwoDamagedLoadsInOneSecondKeepBothFiles) {

@@ -128,6 +128,32 @@ TEST(PrefsStore, FileKeepsTheKindOfEachValue) {
     EXPECT_EQ(doc["values"]["Name"], nlohmann::json({{"string", "3"}}));
 }
 
+// The file is the document as the JSON library indents it, whatever the keys and values, and
+// with no values at all.
+TEST(PrefsStore, FileIsTheIndentedDocument) {
+    TempDir dir;
+    const std::string file = dir.File("prefs.json");
+    const auto indented = [](const std::string& text) {
+        return nlohmann::json::parse(text).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    };
+    PrefsStore store(dir.Path(), [](std::string_view) {});
+    store.SetInt("Level", 3);
+    EXPECT_EQ(ReadFile(file), indented(ReadFile(file)));
+    {
+        auto batch = store.BeginBatch();
+        store.SetInt("", -7);
+        store.SetFloat("Volume", 0.1f);
+        store.SetFloat("Far", std::numeric_limits<float>::infinity());
+        store.SetString("quote \" key", "line\nbreak \xc3\xa9");
+        store.SetString("bad \xff key", "bad \xfe value");
+        store.SetInt("min", std::numeric_limits<int>::min());
+    }
+    EXPECT_EQ(ReadFile(file), indented(ReadFile(file)));
+    store.DeleteAll();
+    EXPECT_EQ(ReadFile(file), "{\n  \"values\": {},\n  \"version\": 1\n}\n");
+    EXPECT_EQ(ReadFile(file), indented(ReadFile(file)));
+}
+
 // Each durable write renames a new file over prefs.json, so an unchanged inode means no write.
 TEST(PrefsStore, WritesOnlyWhenAValueChanges) {
     TempDir dir;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "platform/audio/FakeLoadContext.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/render/TrailRenderer.h"
 
 using namespace Platform;
@@ -158,6 +162,61 @@ TEST(ParticleSystem, DisablingClearsAndReenablingPlaysOnAwakeAgain) {
     EXPECT_EQ(smoke->ParticleCount(), 0);
     go->SetActive(true);
     EXPECT_TRUE(smoke->IsPlaying());
+}
+
+// The counts and the rate size the particle list and the emission loop: authored values beyond
+// what an effect could show are refused and the defaults stay.
+TEST(ParticleSystem, AuthoredCountsAndRatesAreBounded) {
+    RegisterRenderTypes();
+    struct Case {
+        const char* fields;
+        const char* error;  // empty: read without one
+        float rate;
+        int burst;
+        int max;
+    };
+    const Case cases[] = {
+        {R"({"rateOverTime": 25, "burstCount": 60, "maxParticles": 80})", "", 25, 60, 80},
+        {R"({"rateOverTime": 100000, "burstCount": 100000, "maxParticles": 100000})", "", 100000, 100000, 100000},
+        {R"({"maxParticles": 2147483647})", "expected an int from 0 to 100000, found an int (2147483647)", 10, 0, 1000},
+        {R"({"maxParticles": -1})", "expected an int from 0 to 100000, found an int (-1)", 10, 0, 1000},
+        {R"({"burstCount": 100001})", "expected an int from 0 to 100000, found an int (100001)", 10, 0, 1000},
+        {R"({"burstCount": 1e30})", "expected an int from 0 to 100000, found a number (1e+30)", 10, 0, 1000},
+        {R"({"rateOverTime": 1e30})", "expected a number from 0.0 to 100000.0, found a number (1e+30)", 10, 0, 1000},
+        {R"({"rateOverTime": -5})", "expected a number from 0.0 to 100000.0, found an int (-5)", 10, 0, 1000},
+    };
+    Engine engine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        auto* go = GameObject::Create("Smoke");
+        go->SetActive(false);
+        auto* smoke = go->AddComponent<ParticleSystem>();
+        FakeLoadContext ctx;
+        ctx.Load(*smoke, c.fields);
+        if (*c.error) {
+            ASSERT_EQ(ctx.errors.size(), 1u);
+            EXPECT_EQ(ctx.errors[0], c.error);
+        } else {
+            EXPECT_TRUE(ctx.errors.empty());
+        }
+        EXPECT_EQ(smoke->rateOverTime, c.rate);
+        EXPECT_EQ(smoke->burstCount, c.burst);
+        EXPECT_EQ(smoke->maxParticles, c.max);
+    }
+}
+
+// A rate set in code may be far beyond any count: it is capped before it becomes an int.
+TEST(ParticleSystem, AHugeRateFillsUpToTheMaximumAndNoFurther) {
+    Engine engine;
+    for (float rate : {1e9f, 1e30f, std::numeric_limits<float>::max()}) {
+        SCOPED_TRACE(rate);
+        auto* smoke = GameObject::Create("Smoke")->AddComponent<ParticleSystem>();
+        smoke->maxParticles = 50;
+        smoke->rateOverTime = rate;
+        smoke->startLifetime = 10;
+        engine.StepFrames(3, 0.05f);
+        EXPECT_EQ(smoke->ParticleCount(), 50);
+    }
 }
 
 }  // namespace
