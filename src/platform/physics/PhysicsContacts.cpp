@@ -255,7 +255,7 @@ void PhysicsWorld::Impl::DeliverTo(ObjectId targetId, ContactEvent phase, const 
     auto& list = subscribers[static_cast<size_t>(phase)];
     const size_t n = list.size();  // subscriptions made during the run start next time
     for (size_t i = 0; i < n; ++i) {
-        Slot& s = slots[list[i]];
+        Stream& s = *streams.Get(list[i]);  // listed streams stay in the map until swept
         if (!s.alive || !(s.target == targetId)) continue;
         if (!targetLive()) return;
         if (s.onTrigger) s.onTrigger(other);
@@ -269,22 +269,15 @@ Disposable PhysicsWorld::Impl::Subscribe(GameObject* target, ContactEvent event,
                                          std::function<void(const Collision&)> onCollision) {
     if (!target || target->IsDestroying() || (!onTrigger && !onCollision)) return {};
     if (sweepNeeded && !dispatching) Sweep();
-    uint32_t index;
-    if (!freeSlots.empty()) {
-        index = freeSlots.back();
-        freeSlots.pop_back();
-    } else {
-        index = static_cast<uint32_t>(slots.size());
-        slots.emplace_back();
-    }
-    Slot& s = slots[index];
+    SlotId id = streams.Insert();
+    Stream& s = *streams.Get(id);
     s.onTrigger = std::move(onTrigger);
     s.onCollision = std::move(onCollision);
     s.target = target->Id();
     s.event = event;
     s.alive = true;
-    subscribers[static_cast<size_t>(event)].push_back(index);
-    return Disposable{DisposableKind::Contact, index, s.generation};
+    subscribers[static_cast<size_t>(event)].push_back(id);
+    return Disposable{DisposableKind::Contact, id.index, id.generation};
 }
 
 void PhysicsWorld::Impl::Sweep() {
@@ -293,17 +286,11 @@ void PhysicsWorld::Impl::Sweep() {
     stepsSinceSweep = 0;
     for (auto& list : subscribers) {
         size_t w = 0;
-        for (uint32_t index : list) {
-            Slot& s = slots[index];
+        for (SlotId id : list) {
+            Stream& s = *streams.Get(id);
             if (s.alive && !Resolve(s.target)) s.alive = false;  // the object is gone
-            if (s.alive) {
-                list[w++] = index;
-            } else {
-                s.onTrigger = nullptr;
-                s.onCollision = nullptr;
-                if (++s.generation == 0) s.generation = 1;
-                freeSlots.push_back(index);
-            }
+            if (s.alive) list[w++] = id;
+            else streams.Erase(id);
         }
         list.resize(w);
     }
@@ -323,17 +310,15 @@ Disposable PhysicsWorld::SubscribeCollision(GameObject* target, ContactEvent eve
 }
 
 void PhysicsWorld::Dispose(uint32_t index, uint32_t generation) {
-    if (index >= impl->slots.size()) return;
-    Slot& s = impl->slots[index];
-    if (!s.alive || s.generation != generation) return;
-    s.alive = false;  // released at the next sweep: it may be the one running
+    Stream* s = impl->streams.Get(SlotId{index, generation});
+    if (!s || !s->alive) return;
+    s->alive = false;  // released at the next sweep: it may be the one running
     impl->sweepNeeded = true;
 }
 
 bool PhysicsWorld::IsActive(uint32_t index, uint32_t generation) const {
-    if (index >= impl->slots.size()) return false;
-    const Slot& s = impl->slots[index];
-    return s.alive && s.generation == generation && impl->Resolve(s.target) != nullptr;
+    const Stream* s = impl->streams.Get(SlotId{index, generation});
+    return s && s->alive && impl->Resolve(s->target) != nullptr;
 }
 
 }  // namespace Platform

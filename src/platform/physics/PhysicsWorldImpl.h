@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -18,6 +17,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/Object.h"
+#include "platform/core/SlotMap.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -192,11 +192,11 @@ struct Event {
     ContactRec c;
 };
 
-struct Slot {
+// A contact stream of one object.
+struct Stream {
     std::function<void(Collider*)> onTrigger;
     std::function<void(const Collision&)> onCollision;
     ObjectId target;
-    uint32_t generation = 1;
     ContactEvent event = ContactEvent::TriggerEnter;
     bool alive = false;
 };
@@ -218,7 +218,7 @@ struct PhysicsWorld::Impl {
     using OverlapFilter = PhysicsDetail::OverlapFilter;
     using Role = PhysicsDetail::Role;
     using Rules = PhysicsDetail::Rules;
-    using Slot = PhysicsDetail::Slot;
+    using Stream = PhysicsDetail::Stream;
 
     PhysicsWorld* self = nullptr;
     Engine* engine = nullptr;
@@ -247,9 +247,8 @@ struct PhysicsWorld::Impl {
     std::vector<const btCollisionObject*> overlapObjects;
     std::vector<std::pair<uint64_t, BodyRec*>> writeOrder;
 
-    std::deque<Slot> slots;  // stable: a callback may subscribe while its slot runs
-    std::vector<uint32_t> freeSlots;
-    std::vector<uint32_t> subscribers[4];
+    SlotMap<Stream> streams;
+    std::vector<SlotId> subscribers[4];  // per event, in subscription order
     bool dispatching = false;
     bool sweepNeeded = false;
     int stepsSinceSweep = 0;
