@@ -10,19 +10,15 @@ using namespace PhysicsDetail;
 
 void PhysicsWorld::Impl::AddCollider(Collider* c) {
     if (c->rec) return;
-    auto rec = std::make_unique<ColliderRec>();
-    rec->collider = c;
-    rec->id = c->Id();
-    rec->rules = &rules;
-    rec->order = nextOrder++;
-    rec->epoch = nextEpoch++;
-    rec->type = c->Shape();
-    rec->layer = c->GetGameObject()->GetLayer();
-    rec->trigger = c->isTrigger;
-    rec->hasIgnores = c->hasIgnores;
-    c->rec = rec.get();
-    c->world = self;
-    colliders.push_back(std::move(rec));
+    ColliderRec& rec = Link(colliders, c);
+    rec.collider = c;
+    rec.rules = &rules;
+    rec.order = nextOrder++;
+    rec.epoch = nextEpoch++;
+    rec.type = c->Shape();
+    rec.layer = c->GetGameObject()->GetLayer();
+    rec.trigger = c->isTrigger;
+    rec.hasIgnores = c->hasIgnores;
     topologyDirty = structureDirty = true;
 }
 
@@ -31,22 +27,14 @@ void PhysicsWorld::Impl::RemoveCollider(Collider* c) {
     if (!rec) return;
     if (rec->owner) DetachBody(*rec->owner);  // its shape may be part of the body
     RemoveUnit(*rec);
-    c->rec = nullptr;
-    c->world = nullptr;
-    auto it = std::find_if(colliders.begin(), colliders.end(), [&](auto& p) { return p.get() == rec; });
-    if (it != colliders.end()) colliders.erase(it);
+    Unlink(colliders, c);
     structureDirty = true;
 }
 
 void PhysicsWorld::Impl::AddBody(Rigidbody* rb) {
     if (rb->rec) return;
-    auto rec = std::make_unique<BodyRec>();
-    rec->rb = rb;
-    rec->id = rb->Id();
-    rb->rec = rec.get();
-    rb->world = self;
+    Link(bodies, rb).rb = rb;
     rb->accel = rb->torque = rb->angAccel = Vector3::zero();
-    bodies.push_back(std::move(rec));
     topologyDirty = structureDirty = true;
 }
 
@@ -66,10 +54,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody* rb, bool keepState) {
         rb->velocity = rb->angularVelocity = Vector3::zero();
         rb->accel = rb->torque = rb->angAccel = rb->angImpulse = Vector3::zero();
     }
-    rb->rec = nullptr;
-    rb->world = nullptr;
-    auto it = std::find_if(bodies.begin(), bodies.end(), [&](auto& p) { return p.get() == b; });
-    if (it != bodies.end()) bodies.erase(it);
+    Unlink(bodies, rb);
     topologyDirty = structureDirty = true;
 }
 

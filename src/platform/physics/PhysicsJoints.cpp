@@ -10,23 +10,16 @@ using namespace PhysicsDetail;
 
 void PhysicsWorld::Impl::AddJoint(FixedJoint* j) {
     if (j->rec) return;
-    auto rec = std::make_unique<JointRec>();
-    rec->joint = j;
-    rec->id = j->Id();
-    rec->connected = j->connectedBody.Id();
-    j->rec = rec.get();
-    j->world = self;
-    joints.push_back(std::move(rec));
+    JointRec& rec = Link(joints, j);
+    rec.joint = j;
+    rec.connected = j->connectedBody.Id();
 }
 
 void PhysicsWorld::Impl::RemoveJoint(FixedJoint* j) {
     JointRec* rec = j->rec;
     if (!rec) return;
     RemoveConstraint(*rec);
-    j->rec = nullptr;
-    j->world = nullptr;
-    auto it = std::find_if(joints.begin(), joints.end(), [&](auto& p) { return p.get() == rec; });
-    if (it != joints.end()) joints.erase(it);
+    Unlink(joints, j);
 }
 
 void PhysicsWorld::Impl::RemoveConstraint(JointRec& j) {

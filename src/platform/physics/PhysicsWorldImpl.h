@@ -264,6 +264,26 @@ struct PhysicsWorld::Impl {
     bool IsCurrent(const Collider* c, uint64_t epoch) const { return c && c->rec && c->rec->epoch == epoch; }
     void TearDown(bool keepState);
 
+    // A collider, body or joint joins the world through a record of its own, kept in joining
+    // order, and leaves it again.
+    template <class Rec, class Part>
+    Rec& Link(std::vector<std::unique_ptr<Rec>>& list, Part* part) {
+        auto rec = std::make_unique<Rec>();
+        rec->id = part->Id();
+        part->rec = rec.get();
+        part->world = self;
+        list.push_back(std::move(rec));
+        return *list.back();
+    }
+    template <class Rec, class Part>
+    void Unlink(std::vector<std::unique_ptr<Rec>>& list, Part* part) {
+        Rec* rec = part->rec;
+        part->rec = nullptr;
+        part->world = nullptr;
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == rec; });
+        if (it != list.end()) list.erase(it);
+    }
+
     // ----- bodies and poses (PhysicsBodies.cpp)
     void AddCollider(Collider* c);
     void RemoveCollider(Collider* c);
