@@ -129,7 +129,6 @@ void SceneManager::UnloadSceneNow(Scene* scene) { DestroyScene(scene); }
 void SceneManager::DestroyScene(Scene* scene) {
     auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& s) { return s.get() == scene; });
     if (it == scenes.end()) return;
-    // Disable then destroy every object, roots in order; hooks may still look around.
     scene->loaded = false;
     DestroyTrees(scene, nullptr);
     // Hooks may have loaded or unloaded scenes meanwhile: find it again before taking it out.
@@ -144,9 +143,9 @@ void SceneManager::DestroyScene(Scene* scene) {
 
 // The one destroy sequence, for the tree of `root` or for every tree of `scene`: the trees are
 // switched off first (OnDisable down each, roots in order), then every object, in hierarchy order,
-// ends its bindings and its components hear OnDestroy. Hooks may still look around; the roots are
-// read again after the switch-off, so objects its hooks created in the scene go too. Freeing the
-// objects is the caller's.
+// ends its bindings and its components hear OnDestroy. Hooks may still look around; a scene's roots
+// are read again after the switch-off, so objects that OnDisable hooks created in it go too. Freeing
+// the objects is the caller's.
 void SceneManager::DestroyTrees(Scene* scene, GameObject* root) {
     auto roots = [&] {
         std::vector<GameObject*> list;
