@@ -3,42 +3,38 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/SlotMap.h"
+
 namespace Platform {
 
 class Object;
 
 // Generational id of a scene object or component. An id outlives its object: once the object is
-// gone the slot's generation moves on and the id resolves to nothing.
-struct ObjectId {
-    uint32_t index = 0;
-    uint32_t generation = 0;  // 0 never names a live object
-    bool operator==(const ObjectId&) const = default;
-    bool IsNone() const { return generation == 0; }
+// gone the id resolves to nothing.
+using ObjectId = SlotId;
+
+// Generations are unique across tables, so an id kept from an earlier engine (a test's) never
+// resolves to an object of a later one.
+struct ObjectGenerations {
+    static uint32_t Next(uint32_t previous);
 };
 
 // Resolves ids of live objects. Slots are reused with a fresh generation.
 class ObjectTable {
 public:
-    ObjectId Add(Object* object);
-    void Remove(ObjectId id);
+    ObjectId Add(Object* object) { return objects.Insert(object); }
+    void Remove(ObjectId id) { objects.Erase(id); }
     Object* Resolve(ObjectId id) const {
-        if (id.index >= slots.size()) return nullptr;
-        const Slot& s = slots[id.index];
-        return s.generation == id.generation && id.generation != 0 ? s.object : nullptr;
+        Object* const* o = objects.Get(id);
+        return o ? *o : nullptr;
     }
-    size_t LiveCount() const { return live; }
+    size_t LiveCount() const { return objects.Size(); }
 
     static ObjectTable& Current();
     static ObjectTable* CurrentOrNull();
 
 private:
-    struct Slot {
-        Object* object = nullptr;
-        uint32_t generation = 0;
-    };
-    std::vector<Slot> slots;
-    std::vector<uint32_t> freeList;
-    size_t live = 0;
+    SlotMap<Object*, ObjectGenerations> objects;
 };
 
 // Base of everything that lives in a scene (game objects and components).

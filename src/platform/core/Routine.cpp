@@ -73,77 +73,70 @@ void WaitFixedStep::await_suspend(std::coroutine_handle<Routine::promise_type> h
 }
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& s : slots)
+    slots.ForEach([](SlotId, Slot& s) {
         if (s.handle) s.handle.destroy();
+    });
 }
 
 Disposable RoutineScheduler::Start(ObjectId owner, Routine routine) {
     auto h = routine.Release();
     if (!h) return {};
-    uint32_t index;
-    if (!freeList.empty()) {
-        index = freeList.back();
-        freeList.pop_back();
-    } else {
-        index = static_cast<uint32_t>(slots.size());
-        slots.emplace_back();
-    }
-    slots[index].handle = h;
-    slots[index].owner = owner;
-    slots[index].alive = true;
-    uint32_t gen = slots[index].generation;
-    order.push_back(index);
+    SlotId id = slots.Insert(Slot{h, owner, true, false});
+    order.push_back(id.index);
     // A routine runs up to its first wait at once, inside the call that starts it.
-    Step(index);
-    return Disposable{DisposableKind::Routine, index, gen};
+    Step(id.index);
+    return Disposable{DisposableKind::Routine, id.index, id.generation};
+}
+
+// Destroys a suspended routine and frees its slot.
+void RoutineScheduler::Free(uint32_t index) {
+    Slot& s = slots.At(index);
+    if (s.handle) s.handle.destroy();
+    s.handle = {};
+    slots.Erase(slots.IdAt(index));
 }
 
 void RoutineScheduler::Step(uint32_t index) {
-    Slot& s = slots[index];
+    Slot& s = slots.At(index);
     if (!s.alive || s.resuming) return;
     s.resuming = true;
     auto h = s.handle;
     h.resume();
-    Slot& after = slots[index];
-    after.resuming = false;
-    if (!after.alive) {
+    s.resuming = false;
+    if (!s.alive) {
         // Stopped from inside its own step: it is suspended now, so it can go.
-        after.handle.destroy();
-        after.handle = {};
-        if (++after.generation == 0) after.generation = 1;
-        freeList.push_back(index);
+        Free(index);
     } else if (h.promise().finished) {
         Kill(index);
     }
 }
 
 void RoutineScheduler::Kill(uint32_t index) {
-    Slot& s = slots[index];
+    Slot& s = slots.At(index);
     if (!s.alive) return;
     s.alive = false;
-    if (s.resuming) return;  // destroyed once it has suspended again (see Run)
-    if (s.handle) s.handle.destroy();
-    s.handle = {};
-    if (++s.generation == 0) s.generation = 1;
-    freeList.push_back(index);
+    if (s.resuming) return;  // destroyed once it has suspended again (see Step and Run)
+    Free(index);
 }
 
 void RoutineScheduler::StopAll(ObjectId owner) {
-    for (uint32_t i = 0; i < slots.size(); ++i)
-        if (slots[i].alive && slots[i].owner == owner) Kill(i);
+    slots.ForEach([&](SlotId id, Slot& s) {
+        if (s.alive && s.owner == owner) Kill(id.index);
+    });
 }
 
 void RoutineScheduler::Dispose(uint32_t index, uint32_t generation) {
-    if (index < slots.size() && slots[index].generation == generation) Kill(index);
+    if (slots.Contains(SlotId{index, generation})) Kill(index);
 }
 
 bool RoutineScheduler::IsActive(uint32_t index, uint32_t generation) const {
-    return index < slots.size() && slots[index].alive && slots[index].generation == generation;
+    const Slot* s = slots.Get(SlotId{index, generation});
+    return s && s->alive;
 }
 
 size_t RoutineScheduler::RunningCount() const {
     size_t n = 0;
-    for (const auto& s : slots) n += s.alive ? 1 : 0;
+    for (uint32_t i = 0; i < slots.SlotCount(); ++i) n += slots.At(i).alive ? 1 : 0;
     return n;
 }
 
@@ -152,25 +145,20 @@ void RoutineScheduler::Run(bool fixedPhase) {
     bool sweep = false;
     for (size_t i = 0; i < n; ++i) {
         uint32_t idx = order[i];
-        Slot& s = slots[idx];
+        Slot& s = slots.At(idx);
         if (!s.alive) {
-            if (s.handle && !s.resuming) {
-                // Killed while it was running: destroy it now that it is suspended.
-                s.handle.destroy();
-                s.handle = {};
-                if (++s.generation == 0) s.generation = 1;
-                freeList.push_back(idx);
-            }
+            // Killed while it was running: destroy it now that it is suspended.
+            if (s.handle && !s.resuming) Free(idx);
             sweep = true;
             continue;
         }
         if (WaitOver(s.handle.promise().wait, fixedPhase)) Step(idx);
-        if (!slots[idx].alive) sweep = true;
+        if (!s.alive) sweep = true;
     }
     if (!sweep) return;
     size_t w = 0;
     for (size_t r = 0; r < order.size(); ++r)
-        if (slots[order[r]].alive) order[w++] = order[r];
+        if (slots.At(order[r]).alive) order[w++] = order[r];
     order.resize(w);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 #include <coroutine>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "platform/core/Disposable.h"
 #include "platform/core/Object.h"
+#include "platform/core/SlotMap.h"
 
 namespace Platform {
 
@@ -117,7 +117,6 @@ private:
     struct Slot {
         std::coroutine_handle<Routine::promise_type> handle;
         ObjectId owner;
-        uint32_t generation = 1;
         bool alive = false;
         bool resuming = false;
     };
@@ -125,8 +124,9 @@ private:
     void Step(uint32_t index);
     void Kill(uint32_t index);
     void Run(bool fixedPhase);
-    std::deque<Slot> slots;
-    std::vector<uint32_t> freeList;
+    void Free(uint32_t index);
+    SlotMap<Slot> slots;
+    // Slot indices in start order; entries of ended routines are swept after a run.
     std::vector<uint32_t> order;
 };
 

@@ -129,28 +129,8 @@ void SceneManager::UnloadSceneNow(Scene* scene) { DestroyScene(scene); }
 void SceneManager::DestroyScene(Scene* scene) {
     auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& s) { return s.get() == scene; });
     if (it == scenes.end()) return;
-    // Disable then destroy every object, roots in order; hooks may still look around.
     scene->loaded = false;
-    for (auto& root : scene->roots) {
-        root->destroying = true;
-        root->RefreshActive();
-    }
-    std::vector<GameObject*> all;
-    for (auto& root : scene->roots)
-        root->Walk(true, [&](const GameObject& g) {
-            all.push_back(const_cast<GameObject*>(&g));
-            return true;
-        });
-    for (GameObject* g : all) {
-        g->EndBindings(true);
-        for (auto& c : g->components) {
-            c->destroying = true;
-            c->StopAllRoutines();
-            if (c->awoken) c->OnDestroy();
-            ForgetComponent(c.get());
-        }
-        g->destroying = true;
-    }
+    DestroyTrees(scene, nullptr);
     // Hooks may have loaded or unloaded scenes meanwhile: find it again before taking it out.
     auto pos = std::find_if(scenes.begin(), scenes.end(), [&](auto& s) { return s.get() == scene; });
     if (pos == scenes.end()) return;
@@ -159,6 +139,44 @@ void SceneManager::DestroyScene(Scene* scene) {
     if (active == scene) active = scenes.empty() ? nullptr : scenes.front().get();
     owned.reset();
     Compact();
+}
+
+// The one destroy sequence, for the tree of `root` or for every tree of `scene`: the trees are
+// switched off first (OnDisable down each, roots in order), then every object, in hierarchy order,
+// ends its bindings and its components hear OnDestroy. Hooks may still look around; a scene's roots
+// are read again after the switch-off, so objects that OnDisable hooks created in it go too. Freeing
+// the objects is the caller's.
+void SceneManager::DestroyTrees(Scene* scene, GameObject* root) {
+    auto roots = [&] {
+        std::vector<GameObject*> list;
+        if (root) list.push_back(root);
+        else
+            for (auto& r : scene->roots) list.push_back(r.get());
+        return list;
+    };
+    for (GameObject* r : roots()) {
+        r->destroying = true;
+        r->RefreshActive();
+    }
+    std::vector<GameObject*> all;
+    for (GameObject* r : roots())
+        r->Walk(true, [&](const GameObject& g) {
+            all.push_back(const_cast<GameObject*>(&g));
+            return true;
+        });
+    for (GameObject* g : all) {
+        g->EndBindings(true);
+        for (auto& c : g->components) EndComponent(c.get());
+        g->destroying = true;
+    }
+}
+
+// A component's last steps: no more routines, OnDestroy (only after Awake), out of the start queue.
+void SceneManager::EndComponent(Component* c) {
+    c->destroying = true;
+    c->StopAllRoutines();
+    if (c->awoken) c->OnDestroy();
+    ForgetComponent(c);
 }
 
 Scene* SceneManager::GetSceneByName(std::string_view name) const {
@@ -318,22 +336,7 @@ void SceneManager::FlushDestroyed() {
         if (!o) continue;  // went with its parent
         o->destroying = true;
         if (auto* go = dynamic_cast<GameObject*>(o)) {
-            go->RefreshActive();  // OnDisable down the tree
-            std::vector<GameObject*> all;
-            go->Walk(true, [&](const GameObject& g) {
-                all.push_back(const_cast<GameObject*>(&g));
-                return true;
-            });
-            for (GameObject* g : all) {
-                g->EndBindings(true);
-                for (auto& c : g->components) {
-                    c->destroying = true;
-                    c->StopAllRoutines();
-                    if (c->awoken) c->OnDestroy();
-                    ForgetComponent(c.get());
-                }
-                g->destroying = true;
-            }
+            DestroyTrees(nullptr, go);
             auto& list = go->parent ? go->parent->children : go->scene->roots;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == go; });
             if (it != list.end()) {
@@ -349,9 +352,7 @@ void SceneManager::FlushDestroyed() {
                 c->StopAllRoutines();
                 c->OnDisable();
             }
-            c->StopAllRoutines();
-            if (c->awoken) c->OnDestroy();
-            ForgetComponent(c);
+            EndComponent(c);
             auto it = std::find_if(g->components.begin(), g->components.end(), [&](auto& p) { return p.get() == c; });
             if (it != g->components.end()) {
                 auto owned = std::move(*it);

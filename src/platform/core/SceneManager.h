@@ -117,6 +117,8 @@ private:
     void Compact();
     Scene* LoadInto(std::unique_ptr<Scene> scene);
     void DestroyScene(Scene* scene);
+    void DestroyTrees(Scene* scene, GameObject* root);
+    void EndComponent(Component* c);
 
     SceneBuilder builder;
     std::vector<std::pair<std::string, std::string>> registry;  // name -> path

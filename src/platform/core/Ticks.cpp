@@ -9,15 +9,8 @@ TickSystem::TickSystem() {
 }
 
 Disposable TickSystem::Add(Kind kind, std::function<void()> fn, float period, int count, TimeKind time) {
-    uint32_t index;
-    if (!freeList.empty()) {
-        index = freeList.back();
-        freeList.pop_back();
-    } else {
-        index = static_cast<uint32_t>(slots.size());
-        slots.emplace_back();
-    }
-    Slot& s = slots[index];
+    SlotId id = slots.Insert();
+    Slot& s = *slots.Get(id);
     s.fn = std::move(fn);
     s.kind = kind;
     s.time = time;
@@ -26,9 +19,9 @@ Disposable TickSystem::Add(Kind kind, std::function<void()> fn, float period, in
     s.alive = true;
     const Clock& c = Engine::Current().GetClock();
     s.next = (time == TimeKind::Game ? c.time : c.unscaledTime) + static_cast<double>(period);
-    order[static_cast<size_t>(kind)].push_back(index);
+    order[static_cast<size_t>(kind)].push_back(id);
     ++active;
-    return Disposable{DisposableKind::Tick, index, s.generation};
+    return Disposable{DisposableKind::Tick, id.index, id.generation};
 }
 
 Disposable TickSystem::EveryUpdate(std::function<void()> fn) { return Add(Kind::Update, std::move(fn), 0, -1, TimeKind::Game); }
@@ -44,16 +37,16 @@ Disposable TickSystem::Interval(float period, std::function<void()> fn, int coun
 Disposable TickSystem::NextFixedStep(std::function<void()> fn) { return Add(Kind::AfterFixed, std::move(fn), 0, 1, TimeKind::Game); }
 
 void TickSystem::Dispose(uint32_t index, uint32_t generation) {
-    if (index >= slots.size()) return;
-    Slot& s = slots[index];
-    if (!s.alive || s.generation != generation) return;
-    s.alive = false;
+    Slot* s = slots.Get(SlotId{index, generation});
+    if (!s || !s->alive) return;
+    s->alive = false;
     --active;
     // The function is released when the slot is swept, not now: it may be the one running.
 }
 
 bool TickSystem::IsActive(uint32_t index, uint32_t generation) const {
-    return index < slots.size() && slots[index].alive && slots[index].generation == generation;
+    const Slot* s = slots.Get(SlotId{index, generation});
+    return s && s->alive;
 }
 
 void TickSystem::Run(Kind kind) {
@@ -62,46 +55,41 @@ void TickSystem::Run(Kind kind) {
     size_t n = list.size();  // subscriptions made during the run start next time
     bool sweep = false;
     for (size_t i = 0; i < n; ++i) {
-        uint32_t idx = list[i];
-        if (!slots[idx].alive) {
+        const SlotId id = list[i];
+        Slot& s = *slots.Get(id);  // listed entries stay in the map until swept below
+        if (!s.alive) {
             sweep = true;
             continue;
         }
         if (kind == Kind::Timer) {
-            double now = slots[idx].time == TimeKind::Game ? c.time : c.unscaledTime;
-            if (now + 1e-6 < slots[idx].next) continue;
-            slots[idx].next += slots[idx].period;
-            if (slots[idx].next <= now) slots[idx].next = now + slots[idx].period;
-            if (slots[idx].remaining > 0 && --slots[idx].remaining == 0) {
+            double now = s.time == TimeKind::Game ? c.time : c.unscaledTime;
+            if (now + 1e-6 < s.next) continue;
+            s.next += s.period;
+            if (s.next <= now) s.next = now + s.period;
+            if (s.remaining > 0 && --s.remaining == 0) {
                 // Last firing: the subscription is over before its callback runs.
-                auto fn = std::move(slots[idx].fn);
-                Dispose(idx, slots[idx].generation);
+                auto fn = std::move(s.fn);
+                Dispose(id.index, id.generation);
                 sweep = true;
                 fn();
                 continue;
             }
         } else if (kind == Kind::AfterFixed) {
-            auto fn = std::move(slots[idx].fn);
-            Dispose(idx, slots[idx].generation);
+            auto fn = std::move(s.fn);
+            Dispose(id.index, id.generation);
             sweep = true;
             fn();
             continue;
         }
-        auto& fn = slots[idx].fn;
-        fn();
-        if (!slots[idx].alive) sweep = true;
+        s.fn();
+        if (!s.alive) sweep = true;
     }
     if (!sweep) return;
     size_t w = 0;
     for (size_t r = 0; r < list.size(); ++r) {
-        uint32_t idx = list[r];
-        if (slots[idx].alive) {
-            list[w++] = idx;
-        } else {
-            slots[idx].fn = nullptr;
-            if (++slots[idx].generation == 0) slots[idx].generation = 1;
-            freeList.push_back(idx);
-        }
+        const SlotId id = list[r];
+        if (slots.Get(id)->alive) list[w++] = id;
+        else slots.Erase(id);
     }
     list.resize(w);
 }

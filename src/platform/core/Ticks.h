@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <deque>
 #include <vector>
 
 #include "platform/core/Disposable.h"
+#include "platform/core/SlotMap.h"
 
 namespace Platform {
 
@@ -43,16 +43,14 @@ private:
         double next = 0;
         float period = 0;
         int remaining = -1;
-        uint32_t generation = 1;
         Kind kind = Kind::Update;
         TimeKind time = TimeKind::Game;
         bool alive = false;
     };
     Disposable Add(Kind kind, std::function<void()> fn, float period, int count, TimeKind time);
     void Run(Kind kind);
-    std::deque<Slot> slots;  // stable: a callback may subscribe while its slot runs
-    std::vector<uint32_t> freeList;
-    std::vector<uint32_t> order[5];  // live slot indices per kind, in subscription order
+    SlotMap<Slot> slots;
+    std::vector<SlotId> order[5];  // subscriptions per kind, in subscription order
     size_t active = 0;
 };
 

@@ -118,7 +118,7 @@ Tween TweenManager::DelayedCall(float delay, TweenCallback callback)
 Platform::Sequence TweenManager::Sequence()
 {
     const std::uint32_t index = pool->Allocate(Pool::Kind::Sequence);
-    return Platform::Sequence(this, index, pool->At(index).generation);
+    return Platform::Sequence(this, index, pool->GenerationOf(index));
 }
 
 int TweenManager::KillById(int id, bool complete) { return pool->KillMatching(false, id, nullptr, complete); }
@@ -149,7 +149,7 @@ std::size_t TweenManager::ActiveCount() const
     return count;
 }
 
-std::size_t TweenManager::Capacity() const { return pool->slotCount; }
+std::size_t TweenManager::Capacity() const { return pool->slots.Capacity(); }
 
 void TweenManager::SetCurrent(TweenManager* manager) { current = manager; }
 

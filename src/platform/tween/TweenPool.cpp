@@ -156,33 +156,14 @@ struct AccessType<Pool::Access<T>> {
 
 Pool::Pool(TweenManager* owner_, std::size_t initialCapacity) : owner(owner_)
 {
-    const std::size_t chunksWanted = std::max<std::size_t>(1, (initialCapacity + ChunkSize - 1) / ChunkSize);
-    chunks.reserve(chunksWanted * 2);
-    freeList.reserve(chunksWanted * ChunkSize);
-    for (auto& list : lists) list.reserve(chunksWanted * ChunkSize);
-    for (std::size_t i = 0; i < chunksWanted; ++i) Grow();
-}
-
-void Pool::Grow()
-{
-    chunks.push_back(std::make_unique<Slot[]>(ChunkSize));
-    const std::uint32_t first = slotCount;
-    slotCount += ChunkSize;
-    // Handed out lowest index first.
-    for (std::uint32_t i = slotCount; i-- > first;) freeList.push_back(i);
+    slots.Reserve(std::max<std::size_t>(1, initialCapacity));
+    for (auto& list : lists) list.reserve(slots.Capacity());
 }
 
 std::uint32_t Pool::Allocate(Kind kind)
 {
-    if (freeList.empty()) Grow();
-    const std::uint32_t index = freeList.back();
-    freeList.pop_back();
+    const std::uint32_t index = slots.Insert().index;
     Slot& s = At(index);
-    const std::uint32_t generation = s.generation;
-    std::vector<SequenceItem> items = std::move(s.items); // keep the capacity
-    s = Slot{};
-    s.generation = generation;
-    s.items = std::move(items);
     s.state = State::Active;
     s.kind = kind;
     s.playing = true;
@@ -197,29 +178,21 @@ void Pool::Release(std::uint32_t index)
     if (s.state == State::Free) return;
     for (const SequenceItem& item : s.items)
         if (item.child != NoChild) Release(item.child);
-    s.items.clear();
-    s.access = std::monostate{};
-    s.onStart.Reset();
-    s.onUpdate.Reset();
-    s.onComplete.Reset();
-    s.onKill.Reset();
-    s.state = State::Free;
-    ++s.generation;
-    freeList.push_back(index);
+    slots.Erase(slots.IdAt(index)); // callbacks, accessors and items go with it
 }
 
 Pool::Slot* Pool::Resolve(const Tween& handle)
 {
-    if (handle.manager != owner || handle.index >= slotCount) return nullptr;
-    Slot& s = At(handle.index);
-    return s.generation == handle.generation && s.state == State::Active ? &s : nullptr;
+    if (handle.manager != owner) return nullptr;
+    Slot* s = slots.Get(SlotId{handle.index, handle.generation});
+    return s && s->state == State::Active ? s : nullptr;
 }
 
 const Pool::Slot* Pool::Resolve(const Tween& handle) const
 {
-    if (handle.manager != owner || handle.index >= slotCount) return nullptr;
-    const Slot& s = At(handle.index);
-    return s.generation == handle.generation && s.state == State::Active ? &s : nullptr;
+    if (handle.manager != owner) return nullptr;
+    const Slot* s = slots.Get(SlotId{handle.index, handle.generation});
+    return s && s->state == State::Active ? s : nullptr;
 }
 
 Pool::Slot* Pool::ResolveRoot(const Tween& handle)
@@ -310,7 +283,7 @@ void Pool::Step(std::uint32_t index, float dt)
 bool Pool::Startup(std::uint32_t index)
 {
     Slot& s = At(index);
-    const std::uint32_t generation = s.generation;
+    const std::uint32_t generation = GenerationOf(index);
     s.started = true;
     s.dirty = true;
     s.delayDone = true;
@@ -380,7 +353,7 @@ float Pool::TimelinePosition(const Slot& s, int loop, float pos)
 bool Pool::MoveTo(std::uint32_t index, int loop, float pos, bool fire, bool forceFinish)
 {
     Slot& s = At(index);
-    const std::uint32_t generation = s.generation;
+    const std::uint32_t generation = GenerationOf(index);
     const bool finished =
         forceFinish || s.duration <= 0.0f || (s.loops > 0 && loop >= s.loops - 1 && pos >= s.duration);
     if (s.kind == Kind::Sequence) {
@@ -457,7 +430,7 @@ void Pool::Apply(Slot& s)
 void Pool::Travel(std::uint32_t index, int fromLoop, float fromPos, int toLoop, float toPos, bool fire)
 {
     Slot& s = At(index);
-    const std::uint32_t generation = s.generation;
+    const std::uint32_t generation = GenerationOf(index);
     if (toLoop < fromLoop) {
         // Going back across loops: rewind quietly and play forward again.
         MoveTimeline(index, TimelinePosition(s, fromLoop, fromPos), 0.0f, false);
@@ -483,7 +456,7 @@ void Pool::Travel(std::uint32_t index, int fromLoop, float fromPos, int toLoop, 
 void Pool::MoveTimeline(std::uint32_t index, float from, float to, bool fire)
 {
     Slot& s = At(index);
-    const std::uint32_t generation = s.generation;
+    const std::uint32_t generation = GenerationOf(index);
     const std::size_t count = s.items.size();
     if (to > from || (to == from && from == 0.0f && !s.zeroPassed)) {
         const bool includeZero = from == 0.0f && !s.zeroPassed;
@@ -543,7 +516,7 @@ bool Pool::Invoke(std::uint32_t index, TweenCallback Slot::*callback)
 {
     Slot& s = At(index);
     if (!(s.*callback)) return s.state == State::Active;
-    const std::uint32_t generation = s.generation;
+    const std::uint32_t generation = GenerationOf(index);
     // Moved out while it runs, so that it may replace itself or kill its tween safely.
     TweenCallback running = std::move(s.*callback);
     running();
@@ -577,7 +550,7 @@ void Pool::CompleteNow(std::uint32_t index)
 {
     Slot& s = At(index);
     if (s.state != State::Active || s.complete) return;
-    const std::uint32_t generation = s.generation;
+    const std::uint32_t generation = GenerationOf(index);
     if (!s.started && !Startup(index)) return;
     if (!Alive(index, generation)) return;
     const int loop = s.loops > 0 ? s.loops - 1 : s.loop;
@@ -587,7 +560,7 @@ void Pool::CompleteNow(std::uint32_t index)
 void Pool::Restart(std::uint32_t index)
 {
     Slot& s = At(index);
-    const std::uint32_t generation = s.generation;
+    const std::uint32_t generation = GenerationOf(index);
     s.delayElapsed = 0.0f;
     s.delayDone = s.delay <= 0.0f;
     s.playing = true;
@@ -609,7 +582,7 @@ void Pool::Restart(std::uint32_t index)
 void Pool::Goto(std::uint32_t index, float time, bool andPlay)
 {
     Slot& s = At(index);
-    const std::uint32_t generation = s.generation;
+    const std::uint32_t generation = GenerationOf(index);
     if (!s.started) {
         s.delayElapsed = s.delay;
         if (!Startup(index)) return;

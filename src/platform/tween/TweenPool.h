@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/SlotMap.h"
 #include "platform/tween/TweenManager.h"
 
 namespace Platform {
@@ -37,7 +38,6 @@ struct TweenManager::Pool {
     };
 
     struct Slot {
-        std::uint32_t generation = 1;
         State state = State::Free;
         Kind kind = Kind::Value;
         UpdateType updateType = UpdateType::Game;
@@ -82,19 +82,17 @@ struct TweenManager::Pool {
     explicit Pool(TweenManager* owner, std::size_t initialCapacity);
 
     TweenManager* owner;
-    static constexpr std::uint32_t ChunkBits = 8;
-    static constexpr std::uint32_t ChunkSize = 1u << ChunkBits;
-    // Chunks keep slots in place while the pool grows, so references survive callbacks.
-    std::vector<std::unique_ptr<Slot[]>> chunks;
-    std::uint32_t slotCount = 0;
-    std::vector<std::uint32_t> freeList;
+    // Entries stay in place while the pool grows, so references survive callbacks.
+    SlotMap<Slot> slots;
     // Root tweens by clock: [0] game and real time, [1] fixed step. Entries may be Tombstone.
     static constexpr std::uint32_t Tombstone = 0xffffffffu;
     std::vector<std::uint32_t> lists[2];
     bool updating[2] = {false, false};
 
-    Slot& At(std::uint32_t index) { return chunks[index >> ChunkBits][index & (ChunkSize - 1)]; }
-    const Slot& At(std::uint32_t index) const { return chunks[index >> ChunkBits][index & (ChunkSize - 1)]; }
+    // A free slot reads as a default Slot (State::Free).
+    Slot& At(std::uint32_t index) { return slots.At(index); }
+    const Slot& At(std::uint32_t index) const { return slots.At(index); }
+    std::uint32_t GenerationOf(std::uint32_t index) const { return slots.IdAt(index).generation; }
 
     // The live slot a handle names, or nullptr.
     Slot* Resolve(const Tween& handle);
@@ -103,12 +101,10 @@ struct TweenManager::Pool {
     Slot* ResolveRoot(const Tween& handle);
     bool Alive(std::uint32_t index, std::uint32_t generation) const
     {
-        const Slot& s = At(index);
-        return s.generation == generation && s.state == State::Active;
+        return slots.Contains(SlotId{index, generation}) && At(index).state == State::Active;
     }
 
     std::uint32_t Allocate(Kind kind);
-    void Grow();
     void Release(std::uint32_t index);
     static int ListFor(UpdateType type) { return type == UpdateType::Fixed ? 1 : 0; }
     void RemoveFromList(std::uint32_t index, int list);
@@ -139,7 +135,7 @@ struct TweenManager::Pool {
 
     int KillMatching(bool byTarget, int id, const void* target, bool complete);
 
-    Tween MakeHandle(std::uint32_t index) { return Tween(owner, index, At(index).generation); }
+    Tween MakeHandle(std::uint32_t index) { return Tween(owner, index, GenerationOf(index)); }
     std::uint32_t NewValue(Accessor access, Value4 endValue, float duration);
 
     static float FullDuration(const Slot& s); // delay + all loops (one loop when endless)

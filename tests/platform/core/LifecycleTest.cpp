@@ -96,6 +96,36 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesThenReadNone)
     EXPECT_EQ(log, (std::vector<std::string>{"a:OnDisable", "a:OnDestroy"}));
 }
 
+// Destroying a tree and unloading the scene that holds it go the same way: every object is
+// switched off first, then each hears OnDestroy in hierarchy order.
+TEST_F(LifecycleTest, DestroyingATreeAndUnloadingItsSceneRunTheSameSequence) {
+    const std::vector<std::string> expected{"p:OnDisable", "c:OnDisable", "g:OnDisable",
+                                            "p:OnDestroy", "c:OnDestroy", "g:OnDestroy"};
+    for (bool unloadScene : {false, true}) {
+        SCOPED_TRACE(unloadScene ? "scene unloaded" : "root destroyed");
+        Scene* scene = engine.Scenes().CreateScene(unloadScene ? "Unloaded" : "Kept");
+        auto* parent = GameObject::Create("P", scene);
+        auto* child = GameObject::Create("C", scene);
+        auto* grandchild = GameObject::Create("G", scene);
+        child->GetTransform()->SetParent(parent->GetTransform());
+        grandchild->GetTransform()->SetParent(child->GetTransform());
+        Make(parent, "p");
+        Make(child, "c");
+        Make(grandchild, "g");
+        Ref<GameObject> gone = grandchild;
+        engine.Step(1 / 60.f);
+        log.clear();
+        if (unloadScene) engine.Scenes().UnloadSceneNow(scene);
+        else Destroy(parent);
+        engine.Step(1 / 60.f);
+        std::vector<std::string> hooks;
+        for (const std::string& line : log)
+            if (line.find("Update") == std::string::npos) hooks.push_back(line);
+        EXPECT_EQ(hooks, expected);
+        EXPECT_FALSE(gone);
+    }
+}
+
 TEST_F(LifecycleTest, ComponentNeverAwokenGetsNoOnDestroy) {
     auto* go = GameObject::Create("A");
     go->SetActive(false);
