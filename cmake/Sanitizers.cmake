@@ -14,6 +14,8 @@ if(LASTSPOT_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "LASTSPOT_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # clang 14 cannot emit the call-type check's prologue data next to the coverage counters
+  # ("Cannot represent a difference across sections"), so that one check is left out.
+  add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=function)
   add_link_options(-fsanitize=fuzzer-no-link)
 endif()
