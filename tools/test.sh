@@ -25,37 +25,44 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lastspot-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
+# The checks under the sanitizers all run, whatever fails first; the command fails at the end.
+failed=()
+
 stage "autoplay under the sanitizers"
 mkdir "$scratch/data"
 if ! build-san/lastspot --headless --autoplay --levels 100 --seed 1 --data-dir "$scratch/data" \
   --report "$scratch/report.json" >"$scratch/autoplay.log" 2>&1 ||
   grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$scratch/autoplay.log"; then
   tail -n 60 "$scratch/autoplay.log"
-  echo "The 100-level autoplay failed under the sanitizers (log above)" >&2
-  exit 1
+  failed+=("the 100-level autoplay under the sanitizers (log above)")
 fi
 
-# A fixed seed and number of runs, so a given tree always fuzzes the same inputs.
+# A fixed seed and number of runs: the same short amount of work on every run.
 stage "fuzz targets over their seed corpora"
 for bin in build-san/fuzz/fuzz_*; do
   name=${bin##*/fuzz_}
   dict=fuzz/$name.dict
   [ -f "$dict" ] || dict=fuzz/json.dict
-  mkdir -p "$scratch/fuzz/$name"
+  work=$scratch/fuzz/$name
+  mkdir -p "$work/corpus" "$work/found"
   seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-  if ! "$bin" -seed=1 -runs="${LASTSPOT_FUZZ_RUNS:-2000}" -timeout=10 -dict="$dict" \
-    -artifact_prefix="$scratch/fuzz/" "$scratch/fuzz/$name" "${seeds[@]}" >"$scratch/fuzz/$name.log" 2>&1; then
-    tail -n 60 "$scratch/fuzz/$name.log"
-    for f in "$scratch"/fuzz/crash-* "$scratch"/fuzz/leak-* "$scratch"/fuzz/timeout-* "$scratch"/fuzz/oom-*; do
-      [ -f "$f" ] && echo "input (base64): $(base64 -w0 "$f")"
+  if "$bin" -seed=1 -runs="${LASTSPOT_FUZZ_RUNS:-2000}" -timeout=10 -dict="$dict" \
+    -artifact_prefix="$work/found/" "$work/corpus" "${seeds[@]}" >"$work/log" 2>&1; then
+    echo "fuzz_$name: $(grep -oE '^Done [0-9]+ runs in [0-9]+ second\(s\)' "$work/log" || echo done)"
+  else
+    grep -E '^(==[0-9]+==|SUMMARY|terminate|  what|.*runtime error|fuzz check)' "$work/log" | head -n 20
+    for f in "$work"/found/*; do
+      [ -f "$f" ] && echo "fuzz_$name input (base64): $(base64 -w0 "$f")"
     done
-    echo "fuzz_$name failed (log above)" >&2
-    exit 1
+    failed+=("fuzz_$name (input above; replay it with $bin FILE)")
   fi
-  echo "fuzz_$name: $(grep -oE '^Done [0-9]+ runs in [0-9]+ second\(s\)' "$scratch/fuzz/$name.log" || echo done)"
 done
 
 # Last, so that the command ends with ctest's summary.
 stage "tests under the sanitizers"
-ctest --test-dir build-san --output-on-failure -j"$(nproc)"
+ctest --test-dir build-san --output-on-failure -j"$(nproc)" || failed+=("the tests under the sanitizers")
+if ((${#failed[@]})); then
+  printf 'FAILED: %s\n' "${failed[@]}" >&2
+  exit 1
+fi
