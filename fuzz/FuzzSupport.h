@@ -26,6 +26,12 @@ inline const fs::path& ScratchDir() {
     static const fs::path dir = [] {
         std::error_code ec;
         fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        // A process that crashed (the point of fuzzing) could not remove its own: do it for it.
+        for (const auto& entry : fs::directory_iterator(base, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("lastspot-fuzz-") && !fs::exists("/proc/" + name.substr(14), ec))
+                fs::remove_all(entry.path(), ec);
+        }
         fs::path d = base / ("lastspot-fuzz-" + std::to_string(::getpid()));
         fs::remove_all(d, ec);
         fs::create_directories(d);

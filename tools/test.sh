@@ -14,7 +14,7 @@ cmake --build build -j"$(nproc)"
 stage "gcc tests"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
-# -O1: the checks stay as strong and the tree builds and runs faster than at -O2.
+# -O1: builds much faster than -O2 and still runs the tests and the autoplay quickly.
 stage "sanitizer build"
 CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" \
   -DLASTSPOT_WERROR=ON -DLASTSPOT_SANITIZE=ON -DLASTSPOT_FUZZ=ON -DLASTSPOT_BENCH=OFF >/dev/null
