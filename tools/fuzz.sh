@@ -50,10 +50,10 @@ printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_one {}'
 
 status=0
 for name in "${names[@]}"; do
-  # The fork mode's last status line: "#<runs>: cov: ... exec/s: <n> oom/timeout/crash: a/b/c ...".
+  # The fork mode's last status line: "#<runs>: cov: ... exec/s <n> oom/timeout/crash: a/b/c ...".
   last=$(grep -E '^#[0-9]+: cov:' "$out/$name.log" | tail -1 || true)
   runs=$(sed -nE 's/^#([0-9]+):.*/\1/p' <<<"$last")
-  rate=$(sed -nE 's/.*exec\/s: ([0-9]+).*/\1/p' <<<"$last")
+  rate=$(sed -nE 's/.*exec\/s:? ([0-9]+).*/\1/p' <<<"$last")
   found=$(find "$out/crashes/$name" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'oom-*' -o -name 'timeout-*' -o -name 'leak-*' \) | sort)
   count=$(grep -c . <<<"$found" || true)
   printf '%-10s %12s inputs %8s exec/s  %s faulty input(s)\n' "$name" "${runs:-?}" "${rate:-?}" "$count"
