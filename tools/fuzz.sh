@@ -50,13 +50,15 @@ printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_one {}'
 
 status=0
 for name in "${names[@]}"; do
-  # The fork mode's last status line: "#<runs>: cov: ... exec/s <n> oom/timeout/crash: a/b/c ...".
+  # The fork mode's last status line: "#<runs>: cov: ... time: <seconds>s job: ...".
   last=$(grep -E '^#[0-9]+: cov:' "$out/$name.log" | tail -1 || true)
   runs=$(sed -nE 's/^#([0-9]+):.*/\1/p' <<<"$last")
-  rate=$(sed -nE 's/.*exec\/s:? ([0-9]+).*/\1/p' <<<"$last")
+  took=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$last")
+  rate=?
+  [ -n "$runs" ] && [ -n "$took" ] && ((took > 0)) && rate=$((runs / took))
   found=$(find "$out/crashes/$name" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'oom-*' -o -name 'timeout-*' -o -name 'leak-*' \) | sort)
   count=$(grep -c . <<<"$found" || true)
-  printf '%-10s %12s inputs %8s exec/s  %s faulty input(s)\n' "$name" "${runs:-?}" "${rate:-?}" "$count"
+  printf '%-10s %12s inputs %8s inputs/s  %s faulty input(s)\n' "$name" "${runs:-?}" "$rate" "$count"
   if [ -z "$last" ]; then
     echo "  no status line: see $out/$name.log"
     status=1
