@@ -13,6 +13,7 @@ fi
 seconds=$1
 shift
 repo=$PWD
+source tools/fuzz-seeds.sh
 
 tools/setup.sh
 CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" \
@@ -37,14 +38,16 @@ fuzz_one() {
   [ -f "$dict" ] || dict="$repo/fuzz/json.dict"
   rm -rf "$out/corpus/$name" "$out/crashes/$name"
   mkdir -p "$out/corpus/$name" "$out/crashes/$name"
-  [ -d "$repo/fuzz/corpus/$name" ] && cp -r "$repo/fuzz/corpus/$name/." "$out/corpus/$name/"
+  local seeds=()
+  read -ra seeds <<<"$(seed_dirs "$name")"
+  ((${#seeds[@]})) && for s in "${seeds[@]}"; do cp -r "$s/." "$out/corpus/$name/"; done
   # One child process at a time that goes on after a crash, so one known fault does not hide the
   # rest of the run; every crashing input is kept.
   (cd "$out/crashes/$name" && "$bin" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -dict="$dict" \
     -artifact_prefix="$out/crashes/$name/" "$out/corpus/$name") >"$out/$name.log" 2>&1 || true
 }
-export -f fuzz_one
+export -f fuzz_one seed_dirs
 export repo out seconds
 printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_one {}'
 

@@ -39,6 +39,7 @@ fi
 
 # A fixed seed and number of runs: the same short amount of work on every run.
 stage "fuzz targets over their seed corpora"
+source tools/fuzz-seeds.sh
 for bin in build-san/fuzz/fuzz_*; do
   name=${bin##*/fuzz_}
   dict=fuzz/$name.dict
@@ -46,7 +47,7 @@ for bin in build-san/fuzz/fuzz_*; do
   work=$scratch/fuzz/$name
   mkdir -p "$work/corpus" "$work/found"
   seeds=()
-  [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+  read -ra seeds <<<"$(seed_dirs "$name")"
   if "$bin" -seed=1 -runs="${LASTSPOT_FUZZ_RUNS:-2000}" -timeout=10 -dict="$dict" \
     -artifact_prefix="$work/found/" "$work/corpus" "${seeds[@]}" >"$work/log" 2>&1; then
     echo "fuzz_$name: $(grep -oE '^Done [0-9]+ runs in [0-9]+ second\(s\)' "$work/log" || echo done)"
