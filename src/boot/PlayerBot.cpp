@@ -83,7 +83,8 @@ struct ScreenReader::Found {
         float halfWidth = 0;
         float halfLength = 0;
         std::vector<Platform::Ref<Platform::Transform>> markers;
-        bool taken = false;  // seen taken once; a spot never frees up again within a level
+        bool taken = false;     // its marker was seen: a spot never frees up again within a level
+        bool occupied = false;  // taken, or a car sits on it
     };
     Platform::Ref<Platform::Camera> camera;
     Platform::Ref<Zo::InputSystem::DragInput> dial;
@@ -207,15 +208,16 @@ void ScreenReader::Found::FollowCars(float dt) {
 
 void ScreenReader::Found::SeeTakenSpots() {
     for (Spot& spot : spots) {
-        if (spot.taken) continue;
         for (const auto& ref : spot.markers)
             if (const Platform::Transform* marker = ref.Get();
                 marker && marker->GetGameObject()->IsActiveInHierarchy() && LargestScale(*marker) > 0.05f)
                 spot.taken = true;
-        // A car other than the player's at rest over it has taken it (or is about to).
-        for (const Car& car : cars)
-            if (!car.player && car.seen && car.velocity.Magnitude() < restSpeed && Inside(spot, car.position))
-                spot.taken = true;
+        // A car other than the player's at rest over it holds it for now (it parks there, or is
+        // stuck on it); only the marker tells for good.
+        spot.occupied = spot.taken || std::any_of(cars.begin(), cars.end(), [&](const Car& car) {
+                            return !car.player && car.seen && car.velocity.Magnitude() < restSpeed &&
+                                   Inside(spot, car.position);
+                        });
     }
 }
 
@@ -235,7 +237,7 @@ void ScreenReader::Found::AddRowAhead(Vector3 trackForward) {
     if (!any) return;
     for (const Spot& spot : spots) {
         const Platform::GameObject* go = spot.object.Get();
-        if (!go || !go->IsActiveInHierarchy() || spot.taken) continue;
+        if (!go || !go->IsActiveInHierarchy() || spot.occupied) continue;
         if (std::fabs(Vector3::Dot(Flat(spot.centre), trackForward) - row) > 1.0f) continue;
         view.freeSpots.push_back({spot.centre, spot.forward});
     }
