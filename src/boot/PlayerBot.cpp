@@ -125,6 +125,7 @@ ScreenReader::Found::Spot ScreenReader::Found::Measure(ParkArea& area) {
     Spot spot;
     spot.object = area.GetGameObject();
     const Platform::Transform* frame = nullptr;
+    Platform::Quaternion toFrame;
     Vector3 low, high;
     for (Platform::MeshRenderer* r : area.GetGameObject()->GetComponentsInChildren<Platform::MeshRenderer>(true)) {
         const Platform::Transform* t = r->GetTransform();
@@ -132,17 +133,19 @@ ScreenReader::Found::Spot ScreenReader::Found::Measure(ParkArea& area) {
             spot.markers.push_back(r->GetTransform());
             continue;
         }
-        if (!frame) frame = t;
-        // Every line lies square in the spot's frame: its box there is its centre plus half its size.
-        const Platform::Quaternion inverse = Platform::Quaternion::Inverse(frame->GetRotation());
-        const Vector3 centre = inverse * (t->GetPosition() - frame->GetPosition());
-        const Vector3 size = r->DisplaySize();
+        // Every line lies square in the frame of the first: its box there is its centre plus half
+        // its size.
         const Vector3 scale = t->GetLossyScale();
+        const Vector3 size = r->DisplaySize();
         const Vector3 half{std::fabs(size.x * scale.x) * 0.5f, 0, std::fabs(size.z * scale.z) * 0.5f};
-        const Vector3 a = centre - half, b = centre + half;
-        if (frame == t) low = a, high = b;
-        low = {std::min(low.x, a.x), 0, std::min(low.z, a.z)};
-        high = {std::max(high.x, b.x), 0, std::max(high.z, b.z)};
+        if (!frame) {
+            frame = t;
+            toFrame = Platform::Quaternion::Inverse(t->GetRotation());
+            low = -half, high = half;
+        }
+        const Vector3 centre = toFrame * (t->GetPosition() - frame->GetPosition());
+        low = {std::min(low.x, centre.x - half.x), 0, std::min(low.z, centre.z - half.z)};
+        high = {std::max(high.x, centre.x + half.x), 0, std::max(high.z, centre.z + half.z)};
     }
     if (!frame) return spot;  // nothing painted: a spot no one can see
     spot.centre = frame->GetPosition() + frame->GetRotation() * ((low + high) * 0.5f);
