@@ -237,11 +237,14 @@ TEST(ScreenReaderTest, TheDialAndTheCameraAreReadFromWhatTheyShow) {
     ReaderWorld w;
     w.Car("Mine", {0, 0.5f, 0}, true);
     w.dial->sensitivity = 1.5f;
-    w.dial->arrow->SetLocalRotation(Quaternion::AngleAxis(-45, Vector3::forward()));
     w.reader.Find(w.engine.Scenes());
+    // The dial's angle is never wrapped; its arrow shows it modulo a turn, which is all that counts.
+    for (float angle : {-45.0f, 0.0f, 89.0f, 91.0f, 179.0f, 181.0f, 269.0f, 271.0f, 700.0f, -1000.0f}) {
+        w.dial->arrow->SetLocalRotation(Quaternion::AngleAxis(angle, Vector3::forward()));
+        EXPECT_NEAR(Platform::Mathf::DeltaAngle(w.Look().dialAngle, angle), 0, 0.01f) << angle;
+    }
     const Zo::Boot::BotView& view = w.Look();
     ASSERT_TRUE(view.hasDial);
-    EXPECT_NEAR(Platform::Mathf::DeltaAngle(view.dialAngle, -45), 0, 0.01f);
     EXPECT_EQ(view.dialSensitivity, 1.5f);
     EXPECT_GT(view.dialWidth, 0) << "the dial's area spans the screen";
     EXPECT_NEAR(view.cameraYaw, 0, 0.01f);
