@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include <string>
 #include <vector>
@@ -25,6 +27,20 @@
 #include "track/ParkArea.h"
 #include "track/PlayerController.h"
 #include "track/RaceTypes.h"
+
+// Counts the heap allocations of this test program, so that a test can show a stretch of code
+// makes none.
+namespace {
+long allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -251,6 +267,28 @@ TEST(ScreenReaderTest, TheDialAndTheCameraAreReadFromWhatTheyShow) {
 
     Platform::Camera::Main()->GetTransform()->SetRotation(Quaternion::Euler(40, 90, 0));
     EXPECT_NEAR(w.Look().cameraYaw, 90, 0.01f);
+}
+
+TEST(ScreenReaderTest, LookingAllocatesNothingOnceItsListsHaveGrown) {
+    ReaderWorld w;
+    Platform::Transform* mine = w.Car("Mine", {0, 0.5f, 0}, true);
+    std::vector<Platform::Transform*> others;
+    for (int i = 0; i < 4; ++i) others.push_back(w.Car("Other" + std::to_string(i), {-6.0f + 4 * i, 0.5f, 0}));
+    for (int i = 0; i < 3; ++i) w.Spot({-3.6f + 3.6f * i, 0, 40});
+    w.reader.Find(w.engine.Scenes());
+    w.Next();
+    long during = 0;
+    for (int frame = 1; frame <= 100; ++frame) {
+        mine->SetPosition({0, 0.5f, 0.1f * frame});
+        for (Platform::Transform* other : others) other->SetPosition(other->GetPosition() + Vector3{0, 0, 0.12f});
+        w.engine.Step(Frame);
+        const long before = allocations;
+        const Zo::Boot::BotView& view = w.reader.Look();
+        during += allocations - before;
+        ASSERT_EQ(view.freeSpots.size(), 3u);
+        ASSERT_EQ(view.others.size(), 4u);
+    }
+    EXPECT_EQ(during, 0);
 }
 
 }  // namespace
