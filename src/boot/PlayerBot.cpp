@@ -3,26 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
-#include "car/ArcadeCarPhysics.h"
 #include "car/CarController.h"
+#include "car/CarEffects.h"
 #include "input/DragInput.h"
 #include "input/InputManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Mathf.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/math/Quaternion.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
-#include "track/EnemyTrackPoint.h"
 #include "track/ParkArea.h"
 #include "track/PlayerController.h"
-#include "track/TrackController.h"
-#include "track/WayPoint.h"
 
-// The bot is split in three so that its reach is plain to see: ScreenReader only reads (it keeps
-// weak handles and reads through const pointers), PlayerBot::Think only decides (it sees nothing but a BotView), and ApplyFinger
-// only touches the UI system, as a finger on the glass would. Nothing here drives a car directly.
+// The bot is split in three so that its reach is plain to see: ScreenReader only reads what is
+// drawn (renderers, the camera, the dial) through weak handles and const pointers, PlayerBot::Think
+// only decides (it sees nothing but a BotView), and ApplyFinger only touches the UI system, as a
+// finger on the glass would. Nothing here drives a car directly.
 
 namespace Zo::Boot {
 
@@ -39,7 +41,14 @@ float Bearing(Vector3 from, Vector3 to) {
 
 float FlatDistance(Vector3 a, Vector3 b) { return Flat(b - a).Magnitude(); }
 
-bool Shown(const Platform::GameObject* go) { return go && go->IsActiveInHierarchy(); }
+float Yaw(Vector3 direction) { return std::atan2(direction.x, direction.z) * Platform::Mathf::Rad2Deg; }
+
+bool Drawn(const Platform::MeshRenderer* r) { return r && r->IsActiveAndEnabled(); }
+
+float LargestScale(const Platform::Transform& t) {
+    const Vector3 s = t.GetLossyScale();
+    return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+}
 
 Zo::InputSystem::DragInput* FindDial(const Platform::SceneManager& scenes) {
     // The control the input manager started is the one on screen; any dial will do otherwise.
@@ -49,45 +58,60 @@ Zo::InputSystem::DragInput* FindDial(const Platform::SceneManager& scenes) {
     return scenes.FindObjectOfType<Zo::InputSystem::DragInput>();
 }
 
-// The sections in track order: each chain from a section no other one leads to.
-std::vector<TrackController*> SectionsInOrder(const Platform::SceneManager& scenes) {
-    const std::vector<TrackController*> all = scenes.FindObjectsOfType<TrackController>();
-    std::vector<TrackController*> order;
-    for (TrackController* head : all) {
-        const bool isNext = std::any_of(all.begin(), all.end(),
-                                        [head](const TrackController* t) { return t->nextTrack.Get() == head; });
-        if (isNext) continue;
-        for (TrackController* t = head; t && order.size() <= all.size(); t = t->nextTrack.Get())
-            if (std::find(order.begin(), order.end(), t) == order.end()) order.push_back(t);
-    }
-    return order;
-}
-
-void AddFreeSpots(const TrackController& section, std::vector<BotSpot>& out) {
-    for (const Platform::Ref<ParkArea>& ref : section.parkAreas) {
-        const ParkArea* spot = ref.Get();
-        if (!spot || !spot->CanPark() || !Shown(spot->GetGameObject())) continue;
-        const Platform::Transform* point = spot->parkPoint.Get();
-        const Platform::Transform* frame = point ? point : spot->GetTransform();
-        Vector3 forward = Flat(frame->Forward());
-        forward = forward.Magnitude() > 1e-4f ? forward.Normalized() : Vector3::forward();
-        out.push_back({spot->GetTransform()->GetPosition(), forward});
-    }
-}
+// Faster than this between two looks is no drive but a jump: the car was put back on the track.
+constexpr float jumpPerLook = 1.0f;
+// Slower than this a car is at rest, as far as the eye can tell.
+constexpr float restSpeed = 0.5f;
 
 }  // namespace
 
 struct ScreenReader::Found {
-    struct Section {
-        Platform::Ref<TrackController> section;
-        // The way the opponents are sent through the section: the way points of its track points,
-        // less those at the spots (the spots are targets of their own).
-        std::vector<Platform::Ref<Game::WayPoint>> path;
+    // A car as drawn: its body meshes (the first drawn one counts), followed from look to look.
+    struct Car {
+        std::vector<Platform::Ref<Platform::MeshRenderer>> bodies;
+        bool player = false;
+        bool seen = false;  // drawn at the last look
+        Vector3 position;
+        Vector3 velocity;
     };
-    Platform::Ref<PlayerController> player;
+    // A spot as drawn: the rectangle its painted lines enclose, and what else it draws when taken.
+    struct Spot {
+        Platform::Ref<Platform::GameObject> object;  // drawn or not
+        Vector3 centre;
+        Vector3 forward;  // along the spot's long side
+        Vector3 right;
+        float halfWidth = 0;
+        float halfLength = 0;
+        std::vector<Platform::Ref<Platform::Transform>> markers;
+        bool taken = false;     // its marker was seen: a spot never frees up again within a level
+        bool occupied = false;  // taken, or a car sits on it
+    };
+    Platform::Ref<Platform::Camera> camera;
     Platform::Ref<Zo::InputSystem::DragInput> dial;
-    std::vector<Section> sections;  // in track order
-    std::vector<Platform::Ref<Game::CarController>> cars;
+    std::vector<Car> cars;
+    std::vector<Spot> spots;
+    long lastFrame = -1;
+    BotView view;
+
+    const Platform::MeshRenderer* Body(const Car& car) const {
+        for (const auto& ref : car.bodies)
+            if (const Platform::MeshRenderer* r = ref.Get(); Drawn(r)) return r;
+        return nullptr;
+    }
+    bool Inside(const Spot& spot, Vector3 p) const {
+        const Vector3 rel = Flat(p - spot.centre);
+        return std::fabs(Vector3::Dot(rel, spot.right)) <= spot.halfWidth &&
+               std::fabs(Vector3::Dot(rel, spot.forward)) <= spot.halfLength;
+    }
+    bool Parked(const Car& car) const {
+        if (car.velocity.Magnitude() >= restSpeed) return false;
+        return std::any_of(spots.begin(), spots.end(),
+                           [&](const Spot& s) { return s.taken && Inside(s, car.position); });
+    }
+    static Spot Measure(ParkArea& area);
+    void FollowCars(float dt);
+    void SeeTakenSpots();
+    void AddRowAhead(Vector3 trackForward);
 };
 
 ScreenReader::ScreenReader() : found(std::make_unique<Found>()) {}
@@ -95,83 +119,180 @@ ScreenReader::~ScreenReader() = default;
 ScreenReader::ScreenReader(ScreenReader&&) noexcept = default;
 ScreenReader& ScreenReader::operator=(ScreenReader&&) noexcept = default;
 
-void ScreenReader::Find(const Platform::SceneManager& scenes) {
-    Found f;
-    f.player = scenes.FindObjectOfType<PlayerController>();
-    f.dial = FindDial(scenes);
-    const std::vector<Game::EnemyTrackPoint*> trackPoints = scenes.FindObjectsOfType<Game::EnemyTrackPoint>();
-    for (TrackController* section : SectionsInOrder(scenes)) {
-        Found::Section entry;
-        entry.section = section;
-        for (const Game::EnemyTrackPoint* trackPoint : trackPoints) {
-            if (!trackPoint->GetTransform()->IsChildOf(section->GetTransform())) continue;
-            for (const Platform::Ref<Game::WayPoint>& point : trackPoint->points)
-                if (point && !point->GetGameObject()->GetComponentInParent<ParkArea>()) entry.path.push_back(point);
+ScreenReader::Found::Spot ScreenReader::Found::Measure(ParkArea& area) {
+    // The painted lines are the renderers drawn at full size when the level comes up; what starts
+    // scaled to nothing (the taken marker) only grows when a car takes the spot.
+    Spot spot;
+    spot.object = area.GetGameObject();
+    const Platform::Transform* frame = nullptr;
+    Platform::Quaternion toFrame;
+    Vector3 low, high;
+    for (Platform::MeshRenderer* r : area.GetGameObject()->GetComponentsInChildren<Platform::MeshRenderer>(true)) {
+        const Platform::Transform* t = r->GetTransform();
+        if (LargestScale(*t) < 1e-3f) {
+            spot.markers.push_back(r->GetTransform());
+            continue;
         }
-        f.sections.push_back(std::move(entry));
+        // Every line lies square in the frame of the first: its box there is its centre plus half
+        // its size.
+        const Vector3 scale = t->GetLossyScale();
+        const Vector3 size = r->DisplaySize();
+        const Vector3 half{std::fabs(size.x * scale.x) * 0.5f, 0, std::fabs(size.z * scale.z) * 0.5f};
+        if (!frame) {
+            frame = t;
+            toFrame = Platform::Quaternion::Inverse(t->GetRotation());
+            low = -half, high = half;
+        }
+        const Vector3 centre = toFrame * (t->GetPosition() - frame->GetPosition());
+        low = {std::min(low.x, centre.x - half.x), 0, std::min(low.z, centre.z - half.z)};
+        high = {std::max(high.x, centre.x + half.x), 0, std::max(high.z, centre.z + half.z)};
     }
-    for (Game::CarController* car : scenes.FindObjectsOfType<Game::CarController>(true)) f.cars.push_back(car);
-    *found = std::move(f);
+    if (!frame) return spot;  // nothing painted: a spot no one can see
+    spot.centre = frame->GetPosition() + frame->GetRotation() * ((low + high) * 0.5f);
+    spot.centre.y = frame->GetPosition().y;
+    const Vector3 forward = Flat(frame->Forward());
+    spot.forward = forward.Magnitude() > 1e-4f ? forward.Normalized() : Vector3::forward();
+    spot.right = {spot.forward.z, 0, -spot.forward.x};
+    spot.halfWidth = (high.x - low.x) * 0.5f;
+    spot.halfLength = (high.z - low.z) * 0.5f;
+    return spot;
 }
 
-bool ScreenReader::Valid() const { return found->player && found->dial; }
+void ScreenReader::Find(const Platform::SceneManager& scenes) {
+    Found& f = *found;
+    f.camera = Platform::Camera::Main();
+    f.dial = FindDial(scenes);
+    // The player knows which car is theirs: the ones under the player's own object.
+    const PlayerController* player = scenes.FindObjectOfType<PlayerController>();
+    const Platform::Transform* playerRoot = player ? player->GetTransform() : nullptr;
+    f.cars.clear();
+    for (const Game::CarController* car : scenes.FindObjectsOfType<Game::CarController>(true)) {
+        const auto* looks = car->GetGameObject()->GetComponent<Game::CarEffects>();
+        if (!looks || looks->bodyMeshes.empty()) continue;
+        Found::Car entry;
+        entry.bodies = looks->bodyMeshes;
+        entry.player = playerRoot && car->GetTransform()->IsChildOf(playerRoot);
+        f.cars.push_back(std::move(entry));
+    }
+    f.spots.clear();
+    for (ParkArea* area : scenes.FindObjectsOfType<ParkArea>(true)) {
+        Found::Spot spot = Found::Measure(*area);
+        if (spot.halfLength > 0) f.spots.push_back(std::move(spot));
+    }
+    f.lastFrame = -1;
+    f.view = BotView{};
+}
 
-BotView ScreenReader::Look() const {
-    BotView view;
+bool ScreenReader::Valid() const {
+    return found->dial && found->camera &&
+           std::any_of(found->cars.begin(), found->cars.end(), [](const Found::Car& c) {
+               return c.player && std::any_of(c.bodies.begin(), c.bodies.end(), [](const auto& b) { return bool(b); });
+           });
+}
+
+void ScreenReader::Found::FollowCars(float dt) {
+    for (Car& car : cars) {
+        const Platform::MeshRenderer* body = Body(car);
+        if (!body) {
+            car.seen = false;
+            car.velocity = Vector3::zero();
+            continue;
+        }
+        const Vector3 position = body->GetTransform()->GetPosition();
+        if (dt > 0) {
+            const Vector3 moved = Flat(position - car.position);
+            // Seen for the first time, or put back on the track: no speed to tell yet.
+            car.velocity = car.seen && moved.Magnitude() <= jumpPerLook ? moved * (1.0f / dt) : Vector3::zero();
+        }
+        car.position = position;
+        car.seen = true;
+    }
+}
+
+void ScreenReader::Found::SeeTakenSpots() {
+    for (Spot& spot : spots) {
+        for (const auto& ref : spot.markers)
+            if (const Platform::Transform* marker = ref.Get();
+                marker && marker->GetGameObject()->IsActiveInHierarchy() && LargestScale(*marker) > 0.05f)
+                spot.taken = true;
+        // A car other than the player's at rest over it holds it for now (it parks there, or is
+        // stuck on it); only the marker tells for good.
+        spot.occupied = spot.taken || std::any_of(cars.begin(), cars.end(), [&](const Car& car) {
+                            return !car.player && car.seen && car.velocity.Magnitude() < restSpeed &&
+                                   Inside(spot, car.position);
+                        });
+    }
+}
+
+void ScreenReader::Found::AddRowAhead(Vector3 trackForward) {
+    // The spots end the stretch of track the car is on in a row across it: the nearest row up the
+    // track that the car has not left well behind.
+    const float car = Vector3::Dot(Flat(view.carPosition), trackForward);
+    bool any = false;
+    float row = 0;
+    for (const Spot& spot : spots) {
+        const Platform::GameObject* go = spot.object.Get();
+        if (!go || !go->IsActiveInHierarchy()) continue;
+        const float along = Vector3::Dot(Flat(spot.centre), trackForward);
+        if (along < car - 3 * spot.halfLength) continue;
+        if (!any || along < row) row = along, any = true;
+    }
+    if (!any) return;
+    for (const Spot& spot : spots) {
+        const Platform::GameObject* go = spot.object.Get();
+        if (!go || !go->IsActiveInHierarchy() || spot.occupied) continue;
+        if (std::fabs(Vector3::Dot(Flat(spot.centre), trackForward) - row) > 1.0f) continue;
+        view.freeSpots.push_back({spot.centre, spot.forward});
+    }
+}
+
+const BotView& ScreenReader::Look() {
+    Found& f = *found;
+    BotView& view = f.view;
     view.screenSize = {static_cast<float>(Platform::Screen::Width()), static_cast<float>(Platform::Screen::Height())};
+    view.freeSpots.clear();
+    view.others.clear();
 
-    if (const Zo::InputSystem::DragInput* dial = found->dial.Get()) {
+    // Speeds are measured over the game time since the last look; a second look in the same frame
+    // sees nothing move.
+    const long frame = Platform::Time::FrameCount();
+    const float dt = f.lastFrame >= 0 && frame != f.lastFrame ? Platform::Time::DeltaTime() : 0.0f;
+    f.lastFrame = frame;
+    f.FollowCars(dt);
+    f.SeeTakenSpots();
+
+    view.hasDial = false;
+    if (const Zo::InputSystem::DragInput* dial = f.dial.Get(); dial && dial->IsActiveAndEnabled()) {
         view.hasDial = true;
-        view.dialAngle = dial->GetXInput();
+        const Platform::Transform* arrow = dial->arrow.Get();
+        // The arrow shows the dial's angle, and keeps it between touches.
+        view.dialAngle = arrow ? arrow->GetLocalEulerAngles().z : 0.0f;
         view.dialSensitivity = dial->sensitivity;
-        view.dialWidth = dial->GetRectSize().x;
+        const auto* area = dial->GetGameObject()->GetComponent<Platform::RectTransform>();
+        view.dialWidth = area ? area->GetSize().x : 0.0f;
     }
 
-    const PlayerController* player = found->player.Get();
-    const Game::CarController* car = player ? player->Car() : nullptr;
-    const Game::ArcadeCarPhysics* physics = car ? car->CarPhysics() : nullptr;
-    if (!player || !physics) return view;
-    view.cameraYaw = player->cameraAngle;
-
-    const Platform::Transform* frame = physics->car.Get();
-    view.carOnTrack = Shown(car->GetGameObject()) && (!frame || Shown(frame->GetGameObject()));
-    view.carControllable = physics->canControl;
-    view.carPosition = car->GetTransform()->GetPosition();
-    if (const Platform::Rigidbody* motor = physics->CarRb()) view.carVelocity = Flat(motor->GetVelocity());
-    if (const Platform::Transform* pivot = physics->handlingPivot.Get()) view.carHeading = pivot->GetEulerAngles().y;
-
-    for (const Platform::Ref<Game::CarController>& ref : found->cars) {
-        const Game::CarController* other = ref.Get();
-        const Game::ArcadeCarPhysics* p = !other || other == car ? nullptr : other->CarPhysics();
-        if (!p || p->isPlayer || !p->canControl || !Shown(other->GetGameObject())) continue;
-        const Platform::Rigidbody* motor = p->CarRb();
-        view.others.push_back({other->GetTransform()->GetPosition(), motor ? Flat(motor->GetVelocity()) : Vector3::zero()});
+    Vector3 trackForward = Vector3::forward();
+    if (const Platform::Camera* camera = f.camera.Get()) {
+        const Vector3 look = Flat(camera->GetTransform()->Forward());
+        if (look.Magnitude() > 1e-4f) trackForward = look.Normalized();
+        view.cameraYaw = Yaw(trackForward);
     }
 
-    // The section the car races in is the first, in track order, that still lists its owner.
-    const Game::BaseController* owner = player;
-    for (const Found::Section& entry : found->sections) {
-        const TrackController* section = entry.section.Get();
-        if (!section) continue;
-        const bool racing = std::any_of(section->cars.begin(), section->cars.end(),
-                                        [owner](const auto& c) { return c.Get() == owner; });
-        if (!racing) continue;
-        AddFreeSpots(*section, view.freeSpots);
-        for (const Platform::Ref<Game::WayPoint>& ref : entry.path)
-            if (const Game::WayPoint* point = ref.Get(); point && Shown(point->GetGameObject()))
-                view.path.push_back(point->GetTransform()->GetPosition());
-        return view;
+    view.carOnTrack = false;
+    for (const Found::Car& car : f.cars) {
+        if (!car.seen) continue;
+        if (car.player) {
+            view.carOnTrack = true;
+            view.carPosition = car.position;
+            view.carVelocity = car.velocity;
+            view.carHeading = Yaw(Flat(f.Body(car)->GetTransform()->Forward()));
+        } else if (!f.Parked(car)) {
+            view.others.push_back({car.position, car.velocity});
+        }
     }
-    // Sections authored without car lists: every free spot is a candidate.
-    for (const Found::Section& entry : found->sections)
-        if (const TrackController* section = entry.section.Get()) AddFreeSpots(*section, view.freeSpots);
+    f.AddRowAhead(trackForward);
     return view;
-}
-
-BotView LookAtScreen(const Platform::SceneManager& scenes) {
-    ScreenReader reader;
-    reader.Find(scenes);
-    return reader.Look();
 }
 
 void ApplyFinger(Platform::UISystem& ui, const std::vector<FingerAction>& actions) {
@@ -291,31 +412,14 @@ const BotSpot* PlayerBot::ChooseSpot(const BotView& view, float dt) {
     return best;
 }
 
-Vector3 PlayerBot::NextPoint(const BotView& view, const BotSpot& spot) const {
-    // A path point still ahead (clearly nearer the spot than the car is), by the shortest way
-    // through it; the spot itself once none is left.
-    const float left = FlatDistance(view.carPosition, spot.position);
-    const Vector3* best = nullptr;
-    float bestWay = 0;
-    for (const Vector3& p : view.path) {
-        const float after = FlatDistance(p, spot.position);
-        if (after > left - 3.0f) continue;
-        const float way = FlatDistance(view.carPosition, p) + after;
-        if (!best || way < bestWay) best = &p, bestWay = way;
-    }
-    return best ? *best : spot.position;
-}
-
 float PlayerBot::DesiredHeading(const BotView& view, const BotSpot& spot) const {
-    Vector3 aim = NextPoint(view, spot);
-    if (FlatDistance(aim, spot.position) < 0.01f) {
-        // Line up with the spot first: aim at a point in front of it on the car's side, then at it.
-        const Vector3 offset = Flat(view.carPosition - spot.position);
-        const float along = Vector3::Dot(offset, spot.forward);
-        const float lateral = (offset - spot.forward * along).Magnitude();
-        if (std::fabs(along) > 5.0f && lateral > 1.0f)
-            aim = spot.position + spot.forward * std::copysign(std::min(std::fabs(along) * 0.5f, 8.0f), along);
-    }
+    // Line up with the spot first: aim at a point in front of it on the car's side, then at it.
+    Vector3 aim = spot.position;
+    const Vector3 offset = Flat(view.carPosition - spot.position);
+    const float along = Vector3::Dot(offset, spot.forward);
+    const float lateral = (offset - spot.forward * along).Magnitude();
+    if (std::fabs(along) > 5.0f && lateral > 1.0f)
+        aim = spot.position + spot.forward * std::copysign(std::min(std::fabs(along) * 0.5f, 8.0f), along);
     float heading = Bearing(view.carPosition, aim);
     // The car slides: lead the heading past the bearing by how far the motion lags behind it.
     const float speed = view.carVelocity.Magnitude();
@@ -391,7 +495,7 @@ void PlayerBot::Drive(std::vector<FingerAction>& out, const BotView& view, float
     // Stuck against something (no headway for a while): let go, leave that spot alone for a
     // while and steer off to one side on the next try.
     escapeLeft -= dt;
-    if (!view.carControllable || distance < bestDistance - 1.0f) {
+    if (distance < bestDistance - 1.0f) {
         bestDistance = distance;
         progressTime = 0;
     } else {

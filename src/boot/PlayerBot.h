@@ -20,33 +20,31 @@ struct BotSpot {
     Platform::Vector3 forward;
 };
 
-// One frame of what a player sees on the screen. Filled by LookAtScreen from read-only game state;
-// the bot decides from this alone.
+// One frame of what a player sees on the screen: drawn objects, the camera and the dial. Filled
+// by ScreenReader; the bot decides from this alone.
 struct BotView {
-    bool carOnTrack = false;     // the player's car is shown (not hidden after a park)
-    bool carControllable = false;
+    bool carOnTrack = false;  // the player's car is drawn (not hidden after a park)
     Platform::Vector3 carPosition;
-    Platform::Vector3 carVelocity;  // horizontal
-    float carHeading = 0;           // degrees, world yaw
+    Platform::Vector3 carVelocity;  // horizontal, from how far the car moved since the last look
+    float carHeading = 0;           // degrees, world yaw of the drawn body
     float cameraYaw = 0;            // degrees: screen up is this heading
     bool hasDial = false;
-    float dialAngle = 0;            // the arrow's angle in degrees
+    float dialAngle = 0;            // the drawn arrow's angle in degrees
     float dialSensitivity = 1;
     float dialWidth = 0;            // the dial area's width, in its own units
     Platform::Vector2 screenSize;
-    std::vector<BotSpot> freeSpots;  // the free spots of the section the car races in
-    std::vector<Platform::Vector3> path;  // the section's way round its obstacles (not the spots)
+    std::vector<BotSpot> freeSpots;  // the spots of the row ahead with no car drawn over them
     struct Other {
         Platform::Vector3 position;
         Platform::Vector3 velocity;  // horizontal
     };
-    std::vector<Other> others;  // the opponents' cars still racing
+    std::vector<Other> others;  // the opponents' cars drawn on the track, less those parked
 };
 
-// Reads the screen: the player's car, the free spots of its current section, the opponents, the
-// camera yaw and the steering dial. Everything is read through const pointers; nothing is changed.
+// Reads the screen: the drawn cars and spots, the main camera and the steering dial, nothing the
+// player could not see. Speeds come from successive looks, so it keeps each car's last position.
 // Find() looks the level's objects up once (a walk of every scene); Look() then reads them each
-// frame through weak handles.
+// frame through weak handles, into a view it reuses (no allocation once its lists have grown).
 class ScreenReader {
 public:
     ScreenReader();
@@ -55,17 +53,15 @@ public:
     ScreenReader& operator=(ScreenReader&&) noexcept;
 
     void Find(const Platform::SceneManager& scenes);
-    // False when the level's player or dial has gone (a new level): Find again.
+    // False when the level's cars, camera or dial have gone (a new level): Find again.
     bool Valid() const;
-    BotView Look() const;
+    // Once per frame: speeds are measured over the frames between two looks.
+    const BotView& Look();
 
 private:
     struct Found;
     std::unique_ptr<Found> found;
 };
-
-// Find and Look in one go.
-BotView LookAtScreen(const Platform::SceneManager& scenes);
 
 // What a finger does in one frame, in screen pixels.
 struct FingerAction {
@@ -92,7 +88,7 @@ struct BotSkill {
 };
 
 // The player bot: each frame it looks at the screen and answers with finger actions. It aims for
-// the nearest free spot of its section, turns the dial with sideways drags, holds to drive and
+// the nearest free spot of the row ahead, turns the dial with sideways drags, holds to drive and
 // lets go early enough to roll to rest in the spot.
 class PlayerBot {
 public:
@@ -124,8 +120,6 @@ private:
     // How bad a spot looks: its distance, more when an opponent nearer to it is heading for it.
     float SpotCost(const BotView& view, const BotSpot& spot) const;
     float DesiredHeading(const BotView& view, const BotSpot& spot) const;
-    // Where to head for now: the spot, or first a point of the section's path on the way to it.
-    Platform::Vector3 NextPoint(const BotView& view, const BotSpot& spot) const;
     float TurnPixels(const BotView& view, float heading) const;
     float Gauss();
 

@@ -138,8 +138,8 @@ TEST_F(AutoplayTest, OnlyLevelPlaysThatLevelEveryTimeAndRefusesOneThatIsNotThere
 }
 
 // The bot plays through the touch screen only: the car drives only while the finger is on the
-// glass, every hold start on the bus came from one of the bot's presses, and its sources name no
-// driving operation.
+// glass, every hold start on the bus came from one of the bot's presses, its sources name no
+// driving operation, and its reader none of the state a player cannot see.
 TEST_F(AutoplayTest, TheBotDrivesOnlyThroughInjectedTouches) {
     Zo::Boot::AutoplayRun run(Options(3, 5, dir));
     ASSERT_TRUE(run.Start()) << run.Error();
@@ -172,6 +172,14 @@ TEST_F(AutoplayTest, TheBotDrivesOnlyThroughInjectedTouches) {
         for (const char* call : {"SetDrive(", "Steer(", "SetControl(", "SetTransform(", "HoldStart(", "HoldFinish(",
                                  "Stationary(", "OnPointerDown(", "OnPointerUp(", "OnDrag("})
             EXPECT_EQ(text.str().find(call), std::string::npos) << file << " calls " << call;
+    }
+    for (const char* file : {"src/boot/PlayerBot.cpp", "src/boot/PlayerBot.h"}) {
+        std::ifstream in(std::string(LASTSPOT_SOURCE_DIR "/") + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        for (const char* hidden : {"GetVelocity", "canControl", "CanPark", "isEmpty", "CarPhysics", "Rigidbody",
+                                   "TrackController", "WayPoint", "parkedCar", "cameraAngle", "GetXInput"})
+            EXPECT_EQ(text.str().find(hidden), std::string::npos) << file << " reads " << hidden;
     }
 }
 
