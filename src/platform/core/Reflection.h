@@ -443,52 +443,44 @@ private:
 
 std::string ShortName(const std::string& name);
 
+namespace Detail {
+// Adds T once: `makers` fills in how to make and find one of T, then T's fields are reflected and
+// the types that waited for T as their base join.
+template <class T, class Makers>
+TypeInfo& RegisterType(const std::string& name, TypeKind kind, Makers makers) {
+    if (const TypeInfo* t = TypeRegistry::Get().Find(typeid(T))) return const_cast<TypeInfo&>(*t);
+    TypeInfo info;
+    info.name = name;
+    info.shortName = ShortName(name);
+    info.type = typeid(T);
+    info.kind = kind;
+    makers(info);
+    TypeInfo& added = TypeRegistry::Get().Add(std::move(info));
+    TypeBuilder<T> b(added);
+    T::Reflect(b);
+    TypeRegistry::Get().JoinWaitingTypes();
+    return added;
+}
+}  // namespace Detail
+
 // Registration. `name` is the namespace-qualified name used in content files ("Zo.Managers.MainManager").
 template <class T>
 TypeInfo& RegisterComponent(const std::string& name) {
-    if (const TypeInfo* t = TypeRegistry::Get().Find(typeid(T))) return const_cast<TypeInfo&>(*t);
-    TypeInfo info;
-    info.name = name;
-    info.shortName = ShortName(name);
-    info.type = typeid(T);
-    info.kind = TypeKind::Component;
-    if constexpr (!std::is_abstract_v<T>) info.createComponent = [] { return std::make_unique<T>(); };
-    info.fromComponent = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
-    TypeInfo& added = TypeRegistry::Get().Add(std::move(info));
-    TypeBuilder<T> b(added);
-    T::Reflect(b);
-    TypeRegistry::Get().JoinWaitingTypes();
-    return added;
+    return Detail::RegisterType<T>(name, TypeKind::Component, [](TypeInfo& info) {
+        if constexpr (!std::is_abstract_v<T>) info.createComponent = [] { return std::make_unique<T>(); };
+        info.fromComponent = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+    });
 }
 template <class T>
 TypeInfo& RegisterAsset(const std::string& name) {
-    if (const TypeInfo* t = TypeRegistry::Get().Find(typeid(T))) return const_cast<TypeInfo&>(*t);
-    TypeInfo info;
-    info.name = name;
-    info.shortName = ShortName(name);
-    info.type = typeid(T);
-    info.kind = TypeKind::Asset;
-    if constexpr (!std::is_abstract_v<T>) info.createAsset = [] { return std::make_unique<T>(); };
-    info.fromAsset = [](DataAsset* a) -> void* { return dynamic_cast<T*>(a); };
-    TypeInfo& added = TypeRegistry::Get().Add(std::move(info));
-    TypeBuilder<T> b(added);
-    T::Reflect(b);
-    TypeRegistry::Get().JoinWaitingTypes();
-    return added;
+    return Detail::RegisterType<T>(name, TypeKind::Asset, [](TypeInfo& info) {
+        if constexpr (!std::is_abstract_v<T>) info.createAsset = [] { return std::make_unique<T>(); };
+        info.fromAsset = [](DataAsset* a) -> void* { return dynamic_cast<T*>(a); };
+    });
 }
 template <class T>
 TypeInfo& RegisterStruct(const std::string& name) {
-    if (const TypeInfo* t = TypeRegistry::Get().Find(typeid(T))) return const_cast<TypeInfo&>(*t);
-    TypeInfo info;
-    info.name = name;
-    info.shortName = ShortName(name);
-    info.type = typeid(T);
-    info.kind = TypeKind::Struct;
-    TypeInfo& added = TypeRegistry::Get().Add(std::move(info));
-    TypeBuilder<T> b(added);
-    T::Reflect(b);
-    TypeRegistry::Get().JoinWaitingTypes();
-    return added;
+    return Detail::RegisterType<T>(name, TypeKind::Struct, [](TypeInfo&) {});
 }
 template <class E>
 void RegisterEnum(const std::string& name, std::vector<std::pair<std::string, int>> values) {
