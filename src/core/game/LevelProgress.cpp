@@ -11,6 +11,10 @@ namespace Zo::Managers::Game {
 int CompletedLevels() {
     const int stored = Platform::PlayerPrefs::GetInt("Level", 0);
     if (stored >= 0) return stored;
+    // Read many times a level: say it once for each damaged value.
+    static int reported = 0;
+    if (stored == reported) return 0;
+    reported = stored;
     Platform::Log("LevelProgress: the stored completed-level count " + std::to_string(stored) +
                   " is negative; it is read as 0");
     return 0;
