@@ -83,7 +83,7 @@ struct Race {
             SetLogQuiet(true);
             content->LoadProject();
             for (const LayerPair& p : content->Collisions())
-                PhysicsWorld::Current()->SetLayerCollision(p.a, p.b, p.collides);
+                engine.GetSystem<PhysicsWorld>()->SetLayerCollision(p.a, p.b, p.collides);
             if (game) {
                 GameObject* managers = GameObject::Create("Managers");
                 managers->SetActive(false);

@@ -18,7 +18,7 @@
 #include "core/managers/MainManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UISystem.h"
 
 namespace {
@@ -73,11 +73,11 @@ void BM_LevelChange(benchmark::State& state) {
     Platform::SetLogQuiet(true);
     {
         Zo::Boot::GameHost game({dir.string(), BenchContentDir(), 1});
-        auto pin = [level] {
+        auto pin = [level, &game] {
             Zo::Managers::Game::LevelList order;
             for (int i = 0; i < LevelCount; ++i) order.levels.push_back(i);
-            Platform::PlayerPrefs::SetString("LevelList", order.ToJson());
-            Platform::PlayerPrefs::SetInt("Level", level);
+            game.Prefs().SetString("LevelList", order.ToJson());
+            game.Prefs().SetInt("Level", level);
         };
         pin();
         if (!game.Start()) {

@@ -18,7 +18,7 @@
 #include "platform/content/ContentDatabase.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UISystem.h"
 
 namespace Zo::Boot {
@@ -163,11 +163,11 @@ void AutoplayRun::PinLevel(int levelCount) {
     if (levelCount > 0) {
         Managers::Game::LevelList order;
         for (int i = 0; i < levelCount; ++i) order.levels.push_back(i);
-        Platform::PlayerPrefs::SetString("LevelList", order.ToJson());
+        host->Prefs().SetString("LevelList", order.ToJson());
     } else {
-        Platform::PlayerPrefs::DeleteKey("LevelList");
+        host->Prefs().DeleteKey("LevelList");
     }
-    Platform::PlayerPrefs::SetInt("Level", options.onlyLevel);
+    host->Prefs().SetInt("Level", options.onlyLevel);
 }
 
 void AutoplayRun::OnLevelLoaded() {
@@ -252,7 +252,7 @@ const AutoplayReport& AutoplayRun::Run() {
         while (Step()) {
         }
     report.wallSeconds = WallNow() - wallStart;
-    Platform::PlayerPrefs::Save();
+    if (host) host->Prefs().Save();
     return report;
 }
 

@@ -16,15 +16,16 @@
 #include "platform/core/SceneManager.h"
 #include "platform/devices/HapticsDevice.h"
 #include "platform/devices/JsonlAnalyticsSink.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsSystem.h"
 #include "platform/prefs/PrefsStore.h"
 
 namespace Zo::Boot {
 
 GameHost::GameHost(GameOptions o) : options(std::move(o)) {
     prefs = std::make_unique<Platform::PrefsStore>(options.dataDir);
-    Platform::PlayerPrefs::SetStore(prefs.get());
     engine = std::make_unique<Platform::Engine>();
+    // First, so that the rest reaches the stored preferences; its writes wait for the frame end.
+    engine->AddSystem(std::make_unique<Platform::PrefsSystem>(*prefs));
     // Analytics time is the game's own real-time clock, so batch runs report the same figures.
     Platform::Engine* e = engine.get();
     analytics = std::make_unique<Platform::JsonlAnalyticsSink>(
@@ -33,6 +34,7 @@ GameHost::GameHost(GameOptions o) : options(std::move(o)) {
             return std::round(static_cast<double>(e->GetClock().unscaledTime) * 1000.0) / 1000.0;
         });
     haptics = std::make_unique<Platform::NullHapticsDevice>();
+    // The engine's: they go with it.
     Zo::Managers::SDKManager::SetSink(analytics.get());
     Zo::Utility::HapticController::SetDevice(haptics.get());
     Zo::Utility::GameRandom().Seed(options.seed);
@@ -46,12 +48,10 @@ GameHost::GameHost(GameOptions o) : options(std::move(o)) {
     engine->AddSystem(std::move(db));
 }
 
+// The engine commits what the quit and the scenes going wrote; the store outlives it.
 GameHost::~GameHost() {
     if (engine) engine->Quit();
     engine.reset();
-    Zo::Managers::SDKManager::SetSink(nullptr);
-    Zo::Utility::HapticController::SetDevice(nullptr);
-    Platform::PlayerPrefs::SetStore(nullptr);
 }
 
 bool GameHost::Start() {

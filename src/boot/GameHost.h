@@ -32,7 +32,8 @@ public:
     // False (with Error()) when the content cannot be read at all.
     bool Start();
     void RunFrames(long frames, float frameSeconds = 1.0f / 60.0f);
-    // Retries any write of the stored progress that failed. Empty when all of it is on disk,
+    // Writes what of the stored progress is pending: changes made since the last frame end (the
+    // engine writes once per frame), or a write that failed. Empty when all of it is on disk,
     // else why it is not.
     std::string SaveProgress();
 

@@ -45,7 +45,7 @@ TEST(AudioContent, TheAuthoredTableAndMixerDriveTheManager) {
 
     Engine engine;
     engine.AddSystem(std::make_unique<AudioSystem>());
-    HeadlessAudioBackend* device = AudioSystem::Current()->Headless();
+    HeadlessAudioBackend* device = Engine::Current().GetSystem<Platform::AudioSystem>()->Headless();
     auto* audio = GameObject::Create("AudioManager")->AddComponent<Zo::Managers::AudioManager>();
     audio->scriptableAudio = table;
     audio->soundMixerGroup = sound;

@@ -6,29 +6,36 @@
 #include "core/game/LevelProgress.h"
 #include "core/managers/MainManager.h"
 #include "core/pool/PoolingManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/devices/AnalyticsSink.h"
 
 namespace Zo::Managers {
 
 namespace {
-Platform::IAnalyticsSink* sink = nullptr;
+struct Sink {
+    Platform::IAnalyticsSink* sink = nullptr;
+};
 
 // The stored "Level" counts completed levels; the one being played is the next.
 void Send(Platform::ProgressionStatus status) {
-    if (!sink) return;
-    sink->ProgressionEvent(status, Game::PlayingLevelName());
+    if (Platform::IAnalyticsSink* sink = SDKManager::GetSink())
+        sink->ProgressionEvent(status, Game::PlayingLevelName());
 }
 }  // namespace
 
 void SDKManager::Reflect(Platform::TypeBuilder<SDKManager>&) {}
 
-void SDKManager::SetSink(Platform::IAnalyticsSink* s) { sink = s; }
-Platform::IAnalyticsSink* SDKManager::GetSink() { return sink; }
+void SDKManager::SetSink(Platform::IAnalyticsSink* s) {
+    if (Platform::Engine::HasCurrent()) Platform::Engine::Current().State<Sink>().sink = s;
+}
+Platform::IAnalyticsSink* SDKManager::GetSink() {
+    return Platform::Engine::HasCurrent() ? Platform::Engine::Current().State<Sink>().sink : nullptr;
+}
 
 void SDKManager::Initialize() {
     if (isInitialized) return;
-    if (sink) sink->Initialize();
+    if (Platform::IAnalyticsSink* sink = GetSink()) sink->Initialize();
     if (EventManager* bus = MainManager::Events()) {
         using Events::EventTypes;
         using Events::Listener;

@@ -19,7 +19,8 @@ class SDKManager : public Platform::Component {
 public:
     static void Reflect(Platform::TypeBuilder<SDKManager>& t);
 
-    // Where events go; set by the app. With none, events go nowhere.
+    // Where the current engine's events go; set by the app once the engine is made, and gone with
+    // the engine. With none (or no engine), events go nowhere.
     static void SetSink(Platform::IAnalyticsSink* sink);
     static Platform::IAnalyticsSink* GetSink();
 

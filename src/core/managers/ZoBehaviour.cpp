@@ -9,6 +9,16 @@
 
 namespace Zo::Managers::Game {
 
+namespace {
+struct Started {
+    std::vector<Platform::Ref<ZoBehaviour>> order;
+};
+}  // namespace
+
+const std::vector<Platform::Ref<ZoBehaviour>>& ZoBehaviour::SceneBehaviours() {
+    return Platform::Engine::Current().State<Started>().order;
+}
+
 void ZoBehaviour::Reflect(Platform::TypeBuilder<ZoBehaviour>& t) { t.Field("priorityLevel", &ZoBehaviour::priorityLevel); }
 
 void ZoBehaviour::Initialize() {
@@ -16,9 +26,11 @@ void ZoBehaviour::Initialize() {
     // Equal levels have no defined order among themselves.
     std::sort(found.begin(), found.end(),
               [](const ZoBehaviour* a, const ZoBehaviour* b) { return ZoPriorityComparer::Compare(a, b) < 0; });
-    SceneBehaviours.assign(found.begin(), found.end());
-    // Walk the handles: a component may take another one down while starting.
-    auto order = SceneBehaviours;
+    auto& started = Platform::Engine::Current().State<Started>().order;
+    started.assign(found.begin(), found.end());
+    // Walk a copy of the handles: a component may take another one down while starting, or
+    // start the priority order again.
+    auto order = started;
     for (auto& ref : order) {
         ZoBehaviour* b = ref.Get();
         if (!b) continue;

@@ -24,7 +24,8 @@ public:
     static void Initialize();
     static void setLog(bool logOn) { LoggingOn = logOn; }
 
-    static inline std::vector<Platform::Ref<ZoBehaviour>> SceneBehaviours;
+    // The behaviours the last Initialize started, in their order; the current engine's own.
+    static const std::vector<Platform::Ref<ZoBehaviour>>& SceneBehaviours();
     static inline bool LoggingOn = false;
 };
 

@@ -2,21 +2,25 @@
 
 #include "core/managers/MainManager.h"
 #include "core/settings/SettingsManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/devices/HapticsDevice.h"
 
 namespace Zo::Utility {
 namespace {
-Platform::IHapticsDevice*& Device() {
-    static Platform::IHapticsDevice* device = nullptr;
-    return device;
-}
+struct Device {
+    Platform::IHapticsDevice* device = nullptr;
+};
 }  // namespace
 
 void HapticController::Reflect(Platform::TypeBuilder<HapticController>&) {}
 
-void HapticController::SetDevice(Platform::IHapticsDevice* device) { Device() = device; }
-Platform::IHapticsDevice* HapticController::GetDevice() { return Device(); }
+void HapticController::SetDevice(Platform::IHapticsDevice* device) {
+    if (Platform::Engine::HasCurrent()) Platform::Engine::Current().State<Device>().device = device;
+}
+Platform::IHapticsDevice* HapticController::GetDevice() {
+    return Platform::Engine::HasCurrent() ? Platform::Engine::Current().State<Device>().device : nullptr;
+}
 
 void HapticController::Vibrate(HapticKind kind) {
     auto* main = Zo::Managers::MainManager::Instance();
@@ -31,7 +35,7 @@ void HapticController::Request(HapticKind kind) {
 
 Platform::Routine HapticController::VibrateRoutine(HapticKind kind) {
     if (!vibrate) co_return;  // dropped, not queued
-    if (Platform::IHapticsDevice* device = Device()) {
+    if (Platform::IHapticsDevice* device = GetDevice()) {
         // Authored values outside the table read as no pulse.
         auto pulse = Platform::HapticPulseFromInt(static_cast<int>(kind));
         // Rumble is allowed on devices with haptics; the rest fall back to plain vibration.

@@ -26,7 +26,8 @@ public:
     static void Request(HapticKind kind);
     bool IsReady() const { return vibrate; }
 
-    // The device the pulses go to; the app sets it (this desktop build has none).
+    // The device the current engine's pulses go to; the app sets it once the engine is made (this
+    // desktop build has none), and it goes with the engine.
     static void SetDevice(Platform::IHapticsDevice* device);
     static Platform::IHapticsDevice* GetDevice();
 

@@ -19,17 +19,34 @@ Platform::Routine DelayRoutine(float end, std::function<void()> action, int id,
     expire(id, action);
 }
 
+struct CancelledIds {
+    std::vector<int> ids;
+};
+
+// Without an engine nothing waits, so nothing can be cancelled.
+std::vector<int>* Cancelled() {
+    return Platform::Engine::HasCurrent() ? &Platform::Engine::Current().State<CancelledIds>().ids : nullptr;
+}
+
 }  // namespace
 
+const std::vector<int>& Delayer::CancelledDelays() {
+    static const std::vector<int> none;
+    const std::vector<int>* ids = Cancelled();
+    return ids ? *ids : none;
+}
+
 bool Delayer::IsCancelled(int delayId) {
-    return std::find(cancelledDelays.begin(), cancelledDelays.end(), delayId) != cancelledDelays.end();
+    const std::vector<int>& ids = CancelledDelays();
+    return std::find(ids.begin(), ids.end(), delayId) != ids.end();
 }
 
 bool Delayer::Expire(int delayId, const std::function<void()>& action) {
-    auto it = std::find(cancelledDelays.begin(), cancelledDelays.end(), delayId);
-    if (it != cancelledDelays.end()) {
-        cancelledDelays.erase(it);
-        return true;
+    if (std::vector<int>* ids = Cancelled()) {
+        if (auto it = std::find(ids->begin(), ids->end(), delayId); it != ids->end()) {
+            ids->erase(it);
+            return true;
+        }
     }
     if (action) action();
     return true;
@@ -53,7 +70,7 @@ int Delayer::Delay(float duration, std::function<void()> action) {
 }
 
 void Delayer::CancelDelay(int delayId) {
-    if (!IsCancelled(delayId)) cancelledDelays.push_back(delayId);
+    if (std::vector<int>* ids = Cancelled(); ids && !IsCancelled(delayId)) ids->push_back(delayId);
 }
 
 }  // namespace Zo::Utility

@@ -15,12 +15,12 @@ public:
     static void CancelDelay(int delayId);
 
     static bool IsCancelled(int delayId);
-    static const std::vector<int>& CancelledDelays() { return cancelledDelays; }
+    // The current engine's cancelled ids (none without an engine): each engine keeps its own.
+    static const std::vector<int>& CancelledDelays();
 
 private:
     // True when the delay ran its action or consumed its cancellation.
     static bool Expire(int delayId, const std::function<void()>& action);
-    static inline std::vector<int> cancelledDelays;
 };
 
 }  // namespace Zo::Utility

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/tween/TweenManager.h"
 
@@ -14,12 +15,22 @@ namespace {
 const int timeTweenTarget = 0;
 
 float SoundScale(float s) { return std::isfinite(s) ? std::max(0.0f, s) : 1.0f; }
+
+struct TimeTween {
+    // Only read through the engine's kill-by-target.
+    Platform::Tween tween;
+    bool tweening = false;
+    unsigned serial = 0;
+};
+
+TimeTween& Current() { return Platform::Engine::Current().State<TimeTween>(); }
 }  // namespace
 
 void TimeManager::KillTween() {
     Platform::Tweens().KillByTarget(&timeTweenTarget, false);
-    timeTween = Platform::Tween();
-    tweening = false;
+    TimeTween& t = Current();
+    t.tween = Platform::Tween();
+    t.tweening = false;
 }
 
 void TimeManager::SetTime(float timeScale) {
@@ -29,20 +40,22 @@ void TimeManager::SetTime(float timeScale) {
 
 void TimeManager::SetTime(float timeScale, float duration, Platform::Ease easing) {
     KillTween();
-    timeTween = Platform::Tweens()
+    TimeTween& t = Current();
+    t.tween = Platform::Tweens()
                     .To([] { return Platform::Time::TimeScale(); },
                         [](float v) { Platform::Time::SetTimeScale(SoundScale(v)); }, SoundScale(timeScale),
                         std::max(0.0f, duration))
                     .SetEase(easing)
                     .SetUpdate(Platform::UpdateType::Real)
                     .SetTarget(&timeTweenTarget);
-    const unsigned mine = ++serial;
-    tweening = true;
-    timeTween.OnKill([mine] {
-        if (serial == mine) tweening = false;
+    const unsigned mine = ++t.serial;
+    t.tweening = true;
+    // The engine's state outlives its tweens.
+    t.tween.OnKill([&t, mine] {
+        if (t.serial == mine) t.tweening = false;
     });
 }
 
-bool TimeManager::IsTweening() { return tweening; }
+bool TimeManager::IsTweening() { return Platform::Engine::HasCurrent() && Current().tweening; }
 
 }  // namespace Zo::Utility

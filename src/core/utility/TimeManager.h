@@ -4,8 +4,9 @@
 
 namespace Zo::Utility {
 
-// The global time scale, set at once or tweened on real time (so a tween towards or away from 0
-// still runs while the game stands still). At most one time tween runs: every call kills it first.
+// The current engine's time scale, set at once or tweened on real time (so a tween towards or
+// away from 0 still runs while the game stands still). At most one time tween runs per engine:
+// every call kills it first. What it keeps of the tween is the engine's (Engine::State).
 class TimeManager {
 public:
     static void SetTime(float timeScale);
@@ -15,11 +16,6 @@ public:
 
 private:
     static void KillTween();
-    // Only read through the current tween manager's kill-by-target; the handle itself may belong
-    // to a manager that is gone.
-    static inline Platform::Tween timeTween;
-    static inline bool tweening = false;
-    static inline unsigned serial = 0;
 };
 
 }  // namespace Zo::Utility

@@ -36,10 +36,14 @@ Engine::~Engine() {
     tweens->KillAll(false);
     // Scenes first: components unregister from the systems as they go.
     scenes.reset();
+    // What the scenes wrote as they went is made durable before the systems go.
+    Commit();
     systems.clear();
     routines.reset();
     ticks.reset();
     tweens.reset();
+    // Last: the ticks, routines and tweens above may still read it as they end.
+    states.clear();
     TweenManager::SetCurrent(nullptr);
     current = previous;
     if (current) TweenManager::SetCurrent(&current->Tweens());
@@ -103,7 +107,12 @@ void Engine::Step(float realDelta) {
     scenes->ProgressAsync();
     for (auto& s : systems) s->FrameEnd();
     scenes->FlushDestroyed();
+    Commit();
     ++clock.frameCount;
+}
+
+void Engine::Commit() {
+    for (auto& s : systems) s->Commit();
 }
 
 void Engine::StepFrames(int n, float realDelta) {
@@ -120,6 +129,7 @@ void Engine::Quit() {
     if (quitting) return;
     quitting = true;
     scenes->QuitAll();
+    Commit();
 }
 
 // Time

@@ -22,6 +22,10 @@ public:
     virtual void FrameBegin() {}              // before starts and updates: input
     virtual void FixedStep(float /*dt*/) {}    // after fixed updates and fixed ticks: physics
     virtual void FrameEnd() {}                // after late updates: audio, rendering
+    // The frame's one point for durable writes (stored preferences): after everything else in
+    // the frame, deferred destruction included; also once the quit is over, and as the engine
+    // goes (after its scenes). Reactions during the frame only change state in memory.
+    virtual void Commit() {}
 };
 
 // One running game: the object table, scenes, clock, ticks, routines, tweens and the plugged-in
@@ -50,6 +54,19 @@ public:
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
     }
+    // State a layer above keeps per running game (a registry, a device it was handed), made on
+    // first use and gone with the engine after its scenes, ticks, routines and tweens: two
+    // engines in one process never share it.
+    template <class T>
+    T& State() {
+        for (const auto& s : states)
+            if (s->type == typeid(T)) return static_cast<StateSlot<T>&>(*s).value;
+        auto slot = std::make_unique<StateSlot<T>>();
+        T& value = slot->value;
+        states.push_back(std::move(slot));
+        return value;
+    }
+
     void SetDisposableSource(DisposableKind kind, DisposableSource* source);
     DisposableSource* GetDisposableSource(DisposableKind kind) const;
 
@@ -65,7 +82,19 @@ public:
     bool IsQuitting() const { return quitting; }
 
 private:
+    struct StateSlotBase {
+        explicit StateSlotBase(const std::type_info& t) : type(t) {}
+        virtual ~StateSlotBase() = default;
+        const std::type_info& type;
+    };
+    template <class T>
+    struct StateSlot : StateSlotBase {
+        StateSlot() : StateSlotBase(typeid(T)) {}
+        T value{};
+    };
+
     void FixedStep();
+    void Commit();
     std::unique_ptr<ObjectTable> objects;
     Clock clock;
     std::unique_ptr<SceneManager> scenes;
@@ -73,6 +102,7 @@ private:
     std::unique_ptr<RoutineScheduler> routines;
     std::unique_ptr<TweenManager> tweens;
     std::vector<std::unique_ptr<EngineSystem>> systems;
+    std::vector<std::unique_ptr<StateSlotBase>> states;
     DisposableSource* sources[8] = {};
     Engine* previous = nullptr;
     bool quitting = false;

@@ -6,12 +6,17 @@ namespace Platform {
 
 class PrefsStore;
 
-// The game's stored preferences, as game code reaches them. The app (or a test) points this at a
-// PrefsStore; with none set, reads give defaults and writes are dropped.
+// Game code's way to the player's stored preferences: thin forwards to the store of the current
+// engine's PrefsSystem (Engine::Current().GetSystem<PrefsSystem>()), for code that holds no
+// store itself. Code that does (start-up, tools, benchmarks) uses its store directly. With no
+// store, reads give defaults and writes are dropped.
 class PlayerPrefs {
 public:
-    static void SetStore(PrefsStore* store);
+    // The store the forwards reach: the current engine's, else the one SetStore names.
     static PrefsStore* GetStore();
+    // For test worlds and tools that plug no PrefsSystem into their engine (or have no engine):
+    // the store the forwards reach there. Its writes are not deferred.
+    static void SetStore(PrefsStore* store);
 
     static bool HasKey(std::string_view key);
     static int GetInt(std::string_view key, int defaultValue = 0);
@@ -22,7 +27,6 @@ public:
     static void SetString(std::string_view key, std::string_view value);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    static void Save();
 };
 
 }  // namespace Platform

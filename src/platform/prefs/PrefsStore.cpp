@@ -327,6 +327,17 @@ bool PrefsStore::Save() {
     return Write();
 }
 
+bool PrefsStore::WriteChanges() {
+    if (changedSinceWrite) return Write();
+    return !dirty;
+}
+
+void PrefsStore::SetWritesDeferred(bool on) {
+    if (deferred == on) return;
+    deferred = on;
+    if (!deferred && batchDepth == 0 && dirty) Write();
+}
+
 PrefsStore::Batch PrefsStore::BeginBatch() {
     ++batchDepth;
     return Batch(this);
@@ -334,15 +345,17 @@ PrefsStore::Batch PrefsStore::BeginBatch() {
 
 PrefsStore::Batch::~Batch() {
     if (!store) return;
-    if (--store->batchDepth == 0 && store->dirty) store->Write();
+    if (--store->batchDepth == 0 && store->dirty && !store->deferred) store->Write();
 }
 
 void PrefsStore::Changed() {
     dirty = true;
-    if (batchDepth == 0) Write();
+    changedSinceWrite = true;
+    if (batchDepth == 0 && !deferred) Write();
 }
 
 bool PrefsStore::Write() {
+    changedSinceWrite = false;
     if (!IsPersistent()) {
         dirty = false;
         return true;
@@ -385,6 +398,7 @@ bool PrefsStore::Write() {
     text += first ? "}" : "\n  }";
     text += ",\n  \"version\": " + std::to_string(FormatVersion) + "\n}\n";
 
+    ++writeCount;
     const std::string error = DurableFile::Replace(filePath, text, mainFileGood ? backupPath : std::string{});
     if (!error.empty()) {
         // Log the first failure of a run of them; the change stays in memory for the next try.

@@ -61,7 +61,7 @@ TEST_F(StartupTest, LevelComponentsStartByPriorityInactiveOnesIncluded) {
     MakeProbe("zero", 0);
     Zo::Managers::Game::ZoBehaviour::Initialize();
     EXPECT_EQ(order, (std::vector<std::string>{"minus", "zero", "five"}));
-    EXPECT_EQ(Zo::Managers::Game::ZoBehaviour::SceneBehaviours.size(), 3u);
+    EXPECT_EQ(Zo::Managers::Game::ZoBehaviour::SceneBehaviours().size(), 3u);
 }
 
 TEST_F(StartupTest, LoggingNamesEachComponentAheadOfItsStartOnlyWhenSwitchedOn) {

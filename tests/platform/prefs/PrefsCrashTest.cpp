@@ -28,7 +28,8 @@ struct Shared {
     std::atomic<int> completed;  // last counter the child saw fully written
 };
 
-// One state: counter n, and three other keys that must agree with it.
+// One state: counter n, and three other keys that must agree with it, in one batch. With writes
+// deferred, as in a running game, the batch writes nothing and WriteFrame's frame end does.
 void WriteState(PrefsStore& store, int n) {
     auto batch = store.BeginBatch();
     store.SetInt("counter", n);
@@ -38,13 +39,20 @@ void WriteState(PrefsStore& store, int n) {
     store.SetString("blob", std::string(static_cast<size_t>(n % 50) * 10, static_cast<char>('a' + n % 26)));
 }
 
-[[noreturn]] void RunChild(const std::string& dir, Shared* shared) {
+void WriteFrame(PrefsStore& store, int n) {
+    WriteState(store, n);
+    store.WriteChanges();
+}
+
+[[noreturn]] void RunChild(const std::string& dir, Shared* shared, bool deferred) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a parent that failed
     PrefsStore store(dir, [](std::string_view) {});
+    store.SetWritesDeferred(deferred);
     int n = store.GetInt("counter");
     shared->started.store(1);
     for (int i = 0; i < 1000000; ++i) {
-        WriteState(store, ++n);
+        if (deferred) WriteFrame(store, ++n);
+        else WriteState(store, ++n);
         if (store.HasUnsavedChanges()) ::_exit(3);
         shared->completed.store(n);
     }
@@ -86,7 +94,8 @@ TEST(PrefsCrash, KilledWriterLeavesTheStateBeforeOrAfter) {
         shared->completed.store(counter);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) RunChild(dir.Path(), shared);
+        // Every other pair of rounds writes the way a running game does.
+        if (pid == 0) RunChild(dir.Path(), shared, (round / 2) % 2 == 1);
 
         // Half the rounds kill during start-up or the first write, half well into the loop.
         if (round % 2 == 1) {

@@ -231,6 +231,46 @@ TEST(PrefsStore, BatchWritesOnceAtTheEnd) {
     EXPECT_EQ(reloaded.GetString("check"), "2");
 }
 
+// Deferred, every kind of change waits (batches too) and then goes out as one write.
+TEST(PrefsStore, DeferredChangesWaitAndGoOutAsOneWrite) {
+    TempDir dir;
+    PrefsStore store(dir.Path(), {});
+    store.SetInt("gone", 1);
+    const std::string before = ReadFile(dir.File("prefs.json"));
+    const long writes = store.WriteCount();
+    store.SetWritesDeferred(true);
+
+    store.SetInt("n", 1);
+    store.SetInt("n", 2);
+    store.SetFloat("f", 0.5f);
+    store.SetString("s", "x");
+    store.DeleteKey("gone");
+    { auto batch = store.BeginBatch(); store.SetInt("in batch", 3); }
+    EXPECT_EQ(store.WriteCount(), writes);
+    EXPECT_EQ(ReadFile(dir.File("prefs.json")), before);
+    EXPECT_TRUE(store.HasUnsavedChanges());
+
+    EXPECT_TRUE(store.WriteChanges());
+    EXPECT_EQ(store.WriteCount(), writes + 1);
+    EXPECT_TRUE(store.WriteChanges());  // nothing new
+    store.SetInt("n", 2);               // no change either
+    EXPECT_TRUE(store.WriteChanges());
+    EXPECT_EQ(store.WriteCount(), writes + 1);
+    EXPECT_EQ(ReadFile(dir.File("prefs.json.bak")), before);
+    PrefsStore reloaded(dir.Path(), {});
+    EXPECT_EQ(reloaded.GetInt("n"), 2);
+    EXPECT_EQ(reloaded.GetFloat("f"), 0.5f);
+    EXPECT_EQ(reloaded.GetString("s"), "x");
+    EXPECT_EQ(reloaded.GetInt("in batch"), 3);
+    EXPECT_FALSE(reloaded.HasKey("gone"));
+
+    // Back to writing at once: what is pending goes out then.
+    store.SetInt("n", 4);
+    store.SetWritesDeferred(false);
+    EXPECT_EQ(store.WriteCount(), writes + 2);
+    EXPECT_EQ(PrefsStore(dir.Path(), {}).GetInt("n"), 4);
+}
+
 TEST(PrefsStore, FailedWriteKeepsTheChangeAndSaveRetries) {
     TempDir parent;
     const std::string dataDir = parent.File("data");

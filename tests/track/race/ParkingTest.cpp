@@ -190,7 +190,7 @@ TEST_F(RaceFixture, ParkBeforeANextSectionLeavesACopyHonksAndBringsTheCarBackThe
     car.parking->hornDuration = 0.2f;
     car.parking->parkDuration = 1;
     world.StepSeconds(0.5f);
-    auto* audio = Platform::AudioSystem::Current()->Headless();
+    auto* audio = Platform::Engine::Current().GetSystem<Platform::AudioSystem>()->Headless();
     audio->ClearPlays();
     RaceWorld::Release(car);
     ASSERT_TRUE(world.StepUntil([&] { return !spot->CanPark(); }, 1));
