@@ -23,7 +23,7 @@
 
 namespace Testing {
 
-// What the engine gets, plugged in in this order (the order the game plugs them in).
+// What the engine gets, plugged in in this order.
 struct EngineOptions {
     bool audio = false;    // an AudioSystem over the headless backend
     bool physics = false;  // a PhysicsWorld
