@@ -233,6 +233,25 @@ def render(root):
         "`tests/<folder>/<Class>Test.cpp`, or else the test of the class's header",
         "(`tests/<folder>/<Header>Test.cpp`), where there is one.",
         "",
+        "Namespaces do not follow the libraries; by namespace:",
+        "",
+        "| Namespace | Folders | Libraries |",
+        "|---|---|---|",
+    ]
+    by_namespace = {}
+    for order, folder, _, namespace, _, library, _ in rows:
+        entry = by_namespace.setdefault(namespace or "(global)", ({}, {}))
+        entry[0].setdefault(folder, None)
+        entry[1].setdefault(library, order)
+    for namespace in sorted(by_namespace, key=lambda n: (n == "(global)", n.lower())):
+        folders, libraries = by_namespace[namespace]
+        shown = f"`{namespace}`" if namespace != "(global)" else namespace
+        lines.append(f"| {shown} | {', '.join(f'`{f}`' for f in sorted(folders))} | "
+                     f"{', '.join(sorted(libraries, key=libraries.get))} |")
+    lines += [
+        "",
+        "## Classes",
+        "",
         "| Class | Namespace | Folder | Header | Library | Test |",
         "|---|---|---|---|---|---|",
     ]
