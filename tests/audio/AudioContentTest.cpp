@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "audio/AudioTestWorld.h"
+#include "audio/support/AudioWorld.h"
 #include "platform/PlatformTypes.h"
 #include "platform/content/ContentDatabase.h"
 

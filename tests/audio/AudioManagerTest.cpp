@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "audio/AudioTestWorld.h"
+#include "audio/support/AudioWorld.h"
 #include "platform/core/Time.h"
 
 using namespace AudioTest;
@@ -118,12 +118,12 @@ TEST(AudioManagerPlay, ASoundPlaysOnceOnTheSoundGroupAtItsVolumeOverlappingEarli
 
 TEST(AudioManagerPlay, QuickReplaysClimbInPitchAndAPauseStartsOver) {
     AudioWorld w;
-    w.engine->StepSeconds(0.6f);  // the first play comes more than half a second after start-up
+    w.engine.StepSeconds(0.6f);  // the first play comes more than half a second after start-up
     for (int i = 0; i < 6; ++i) {
         w.audio->PlayAudio(AudioID::Slot);
-        w.engine->StepSeconds(0.1f);
+        w.engine.StepSeconds(0.1f);
     }
-    w.engine->StepSeconds(0.5f);  // 0.6 s after the last play
+    w.engine.StepSeconds(0.5f);  // 0.6 s after the last play
     w.audio->PlayAudio(AudioID::Slot);
     const std::vector<float> expected{1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.0f, 1.0f};
     const std::vector<float> got = w.PitchesOf("SlotClip");
@@ -137,7 +137,7 @@ TEST(AudioManagerPlay, QuickReplaysClimbInPitchAndAPauseStartsOver) {
 
 TEST(AudioManagerPlay, TheClimbKeepsCountingPastTheTopOfTheRange) {
     AudioWorld w;
-    w.engine->StepSeconds(0.6f);
+    w.engine.StepSeconds(0.6f);
     for (int i = 0; i < 8; ++i) w.audio->PlayAudio(AudioID::Slot);
     const auto* slot = w.audio->GetSoundData(AudioID::Slot);
     EXPECT_FLOAT_EQ(slot->currentPitch, 1.75f);

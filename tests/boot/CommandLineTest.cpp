@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "boot/CommandLine.h"
-#include "platform/prefs/TempDir.h"
+#include "platform/support/TempDir.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // opponents, its sections and spots wired to each other), and each is played through by the
 // opponents alone once the first touch starts it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +29,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
+#include "platform/support/TempDir.h"
 #include "track/CarCheckPointController.h"
 #include "track/CheckPoint.h"
 #include "track/EnemyController.h"
@@ -99,18 +99,10 @@ std::string Lines(const std::vector<std::string>& lines) {
     return all;
 }
 
-class LevelDir : public ::testing::Test {
+// Each test's game keeps its data in a fresh directory.
+class LevelDir : public Testing::TempDirTest {
 protected:
-    void SetUp() override {
-        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '-');  // parameterised names carry a slash
-        dir = fs::temp_directory_path() / ("lastspot-levels-" + std::to_string(::getpid()) + "-" + test);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     Zo::Boot::GameOptions Options() const { return {dir.string(), LASTSPOT_SOURCE_DIR "/content"}; }
-    fs::path dir;
 };
 
 class LevelContent : public LevelDir, public ::testing::WithParamInterface<LevelCase> {};

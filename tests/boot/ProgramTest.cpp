@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "boot/Program.h"
-#include "platform/prefs/ChildProcess.h"
 #include "platform/prefs/DataDirLock.h"
 #include "platform/prefs/DurableFile.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/prefs/TempDir.h"
+#include "platform/support/ChildProcess.h"
+#include "platform/support/TempDir.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "boot/StopSignals.h"
-#include "platform/prefs/ChildProcess.h"
-#include "platform/prefs/TempDir.h"
+#include "platform/support/ChildProcess.h"
+#include "platform/support/TempDir.h"
 
 namespace {
 

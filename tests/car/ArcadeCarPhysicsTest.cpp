@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "CarTestWorld.h"
 #include "car/CarBodySwing.h"
+#include "car/support/CarWorld.h"
 #include "platform/core/Layers.h"
 #include "platform/math/Mathf.h"
 

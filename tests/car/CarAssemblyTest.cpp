@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "CarTestWorld.h"
 #include "car/CarHealthController.h"
 #include "car/Forceable.h"
 #include "car/Health.h"
+#include "car/support/CarWorld.h"
 #include "core/pool/PoolElement.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Reflection.h"

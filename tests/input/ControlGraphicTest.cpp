@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "input/DragInput.h"
-#include "input/InputTestScene.h"
 #include "input/Joystick.h"
+#include "input/support/InputWorld.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/TweenManager.h"

@@ -3,7 +3,7 @@
 #include "core/events/EventArgs.h"
 #include "core/events/EventTypes.h"
 #include "input/DragInput.h"
-#include "input/InputTestScene.h"
+#include "input/support/InputWorld.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 

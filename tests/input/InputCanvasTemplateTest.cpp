@@ -6,9 +6,9 @@
 #include <typeinfo>
 
 #include "input/DragInput.h"
-#include "input/InputTestScene.h"
 #include "input/Joystick.h"
 #include "input/SwerveInput.h"
+#include "input/support/InputWorld.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/core/Instantiate.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "input/InputTestScene.h"
 #include "input/Joystick.h"
+#include "input/support/InputWorld.h"
 #include "platform/core/Transform.h"
 
 using namespace Zo::InputSystem;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "input/InputTestScene.h"
 #include "input/SwerveInput.h"
+#include "input/support/InputWorld.h"
 
 using namespace Zo::InputSystem;
 using Platform::Vector2;

@@ -11,7 +11,7 @@
 
 #include "platform/content/ContentWriter.h"
 #include "platform/core/TypeRegistry.h"
-#include "track/TrackWorld.h"
+#include "track/support/TrackWorld.h"
 
 namespace {
 

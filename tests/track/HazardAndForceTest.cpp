@@ -11,7 +11,7 @@
 #include "track/DamageDealer.h"
 #include "track/ForceArea.h"
 #include "track/RigidbodyExtension.h"
-#include "track/TrackWorld.h"
+#include "track/support/TrackWorld.h"
 
 using namespace TrackTest;
 using Zo::Managers::Pool::PoolID;

@@ -8,7 +8,7 @@
 #include "platform/physics/Collision.h"
 #include "track/InteractiveObject.h"
 #include "track/LayerMaskExtension.h"
-#include "track/TrackWorld.h"
+#include "track/support/TrackWorld.h"
 
 using namespace TrackTest;
 using Platform::LayerMask;

@@ -5,12 +5,12 @@
 #include "core/events/EventTypes.h"
 #include "core/pool/PoolElement.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/SceneManager.h"
+#include "platform/physics/BoxCollider.h"
 #include "track/CheckPoint.h"
 #include "track/DamageDealer.h"
 #include "track/RespawnArea.h"
-#include "track/TrackWorld.h"
-#include "platform/core/SceneManager.h"
-#include "platform/physics/BoxCollider.h"
+#include "track/support/TrackWorld.h"
 
 using namespace TrackTest;
 using Zo::Managers::Pool::PoolID;

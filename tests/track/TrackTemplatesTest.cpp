@@ -9,7 +9,7 @@
 #include "track/DamageDealer.h"
 #include "track/ForceArea.h"
 #include "track/RespawnArea.h"
-#include "track/TrackWorld.h"
+#include "track/support/TrackWorld.h"
 
 using namespace TrackTest;
 

@@ -9,9 +9,9 @@
 #include "core/assets/RemoteConfigGetter.h"
 #include "core/assets/RemoteConfigManager.h"
 #include "core/assets/SDKManager.h"
-#include "core/events/CoreTestScene.h"
 #include "core/events/EventArgs.h"
 #include "core/events/EventRunner.h"
+#include "core/support/ManagerWorld.h"
 #include "platform/core/Instantiate.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/TypeRegistry.h"
@@ -25,7 +25,7 @@ using Runner = Zo::Managers::Events::EventRunner;
 
 namespace {
 
-class AssetsTest : public CoreTest::CoreScene {};
+class AssetsTest : public Testing::ManagerFixture {};
 
 TEST_F(AssetsTest, LookupsFindAuthoredKeysAndNothingElse) {
     Platform::DataAsset bought, buy, shiny, dirt, other;
@@ -87,7 +87,7 @@ TEST_F(AssetsTest, IntVariableAuthorsItsOwnKeyAndIsStillAConfigVariable) {
     EXPECT_EQ(nameFields, 1u);
 }
 
-class AnalyticsTest : public CoreTest::CoreScene {
+class AnalyticsTest : public Testing::ManagerFixture {
 protected:
     AnalyticsTest() {
         SDKManager::SetSink(&sink);

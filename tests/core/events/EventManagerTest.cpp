@@ -6,7 +6,7 @@
 #include "core/events/EventArgs.h"
 #include "core/events/EventManager.h"
 #include "core/events/EventRunner.h"
-#include "core/events/CoreTestScene.h"
+#include "core/support/ManagerWorld.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
@@ -195,7 +195,7 @@ TEST_F(EventBusTest, InitializeStartsEmptyWithTheRemovalFirstOnLevelEnds) {
 
 // ----- the façade, on the main manager's bus
 
-class EventRunnerTest : public CoreTest::CoreScene {
+class EventRunnerTest : public Testing::ManagerFixture {
 protected:
     void SetUp() override {
         ASSERT_NE(main->GetEventManager(), nullptr);

@@ -2,7 +2,6 @@
 // the authored loader scene, fixture levels written per test, in-memory preferences, and the bus
 // driven the way the menus would drive it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,9 +16,9 @@
 #include "core/game/GameManager.h"
 #include "core/game/LevelManager.h"
 #include "core/managers/EditorGameSettings.h"
-#include "core/managers/ManagerInterfaces.h"
 #include "core/managers/Level.h"
 #include "core/managers/MainManager.h"
+#include "core/managers/ManagerInterfaces.h"
 #include "platform/PlatformTypes.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/core/Engine.h"
@@ -30,6 +29,7 @@
 #include "platform/core/Time.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using Zo::Managers::MainManager;
@@ -67,15 +67,13 @@ struct Authored {
     bool strayRootInTemplateScene = false;
 };
 
-class LevelFlowTest : public ::testing::Test {
+// Fixture content is written per test into a fresh directory.
+class LevelFlowTest : public Testing::TempDirTest {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("lastspot-flow-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "content" / "scenes");
+        fs::create_directories(dir / "content" / "scenes");
         fs::copy_file(LASTSPOT_SOURCE_DIR "/content/scenes/LevelLoaderScene.json",
-                      root / "content" / "scenes" / "LevelLoaderScene.json");
+                      dir / "content" / "scenes" / "LevelLoaderScene.json");
         Write("project.json", R"({ "scenes": {
             "ManagerScene": "scenes/ManagerScene.json", "LevelLoaderScene": "scenes/LevelLoaderScene.json",
             "EmptyScene": "scenes/EmptyScene.json", "TemplateLevelScene": "scenes/TemplateLevelScene.json" } })");
@@ -102,7 +100,6 @@ protected:
     }
     void TearDown() override {
         EndGame();
-        fs::remove_all(root);
     }
 
     // A fresh run of the game: new engine, empty preferences.
@@ -116,7 +113,7 @@ protected:
         Platform::RegisterComponent<StubAudioManager>("Test.AudioManager");
         Platform::RegisterComponent<StubInputManager>("Test.InputManager");
         startedManagers.clear();
-        auto db = std::make_unique<Platform::ContentDatabase>((root / "content").string());
+        auto db = std::make_unique<Platform::ContentDatabase>((dir / "content").string());
         content = db.get();
         engine->AddSystem(std::move(db));
         raised.clear();
@@ -129,7 +126,7 @@ protected:
     }
 
     void Write(const std::string& relative, const std::string& text) {
-        fs::path p = root / "content" / relative;
+        fs::path p = dir / "content" / relative;
         fs::create_directories(p.parent_path());
         std::ofstream(p) << text;
     }
@@ -217,7 +214,6 @@ protected:
     Platform::SceneManager& Scenes() { return engine->Scenes(); }
     std::vector<Game::LevelRoot*> LevelRoots() { return Scenes().FindObjectsOfType<Game::LevelRoot>(true); }
 
-    fs::path root;
     std::unique_ptr<Platform::PrefsStore> prefs;
     std::unique_ptr<Platform::Engine> engine;
     Platform::ContentDatabase* content = nullptr;

@@ -5,11 +5,10 @@
 #include "core/managers/Level.h"
 #include "core/managers/MainManager.h"
 #include "core/managers/SceneLoader.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/prefs/PrefsStore.h"
+#include "platform/support/EngineWorld.h"
 
 using namespace Platform;
 
@@ -29,7 +28,8 @@ public:
     void Initialize() override { journal->push_back("init " + GetName()); }
 };
 
-class StartupTest : public ::testing::Test {
+// A world without a manager scene: the tests make what they look at.
+class StartupTest : public ::testing::Test, protected Testing::MemoryPrefs, protected Testing::EngineWorld {
 protected:
     void SetUp() override {
         RegisterComponent<Zo::Managers::Game::ZoBehaviour>("Zo.Managers.Game.ZoBehaviour");
@@ -37,12 +37,8 @@ protected:
         RegisterComponent<Game::Level>("Game.Level");
         RegisterComponent<Zo::Managers::MainManager>("Zo.Managers.MainManager");
         journal = &order;
-        PlayerPrefs::SetStore(&prefs);
     }
-    void TearDown() override {
-        journal = nullptr;
-        PlayerPrefs::SetStore(nullptr);
-    }
+    void TearDown() override { journal = nullptr; }
     Probe* MakeProbe(const char* name, int priority, bool active = true) {
         auto* go = GameObject::Create(name);
         go->SetActive(active);
@@ -50,8 +46,6 @@ protected:
         p->priorityLevel = priority;
         return p;
     }
-    Engine engine;
-    PrefsStore prefs;
     std::vector<std::string> order;
 };
 

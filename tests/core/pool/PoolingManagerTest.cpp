@@ -3,16 +3,16 @@
 #include <memory>
 #include <set>
 
-#include "core/events/CoreTestScene.h"
-#include "platform/audio/FakeLoadContext.h"
 #include "core/events/EventRunner.h"
 #include "core/pool/PoolElement.h"
 #include "core/pool/PoolObject.h"
 #include "core/pool/PoolingManager.h"
+#include "core/support/ManagerWorld.h"
 #include "platform/core/Instantiate.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
+#include "platform/support/FakeLoadContext.h"
 
 using namespace Zo::Managers;
 using namespace Zo::Managers::Pool;
@@ -22,7 +22,7 @@ using Platform::Vector3;
 
 namespace {
 
-class PoolTest : public CoreTest::CoreScene {
+class PoolTest : public Testing::ManagerFixture {
 protected:
     PoolTest() {
         root = GameObject::Create("PoolRoot");

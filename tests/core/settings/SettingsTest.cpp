@@ -5,7 +5,7 @@
 #include "core/settings/IVolumeControl.h"
 #include "core/settings/PrefsManager.h"
 #include "core/settings/SettingsManager.h"
-#include "platform/core/Engine.h"
+#include "core/support/ManagerWorld.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/devices/HapticsDevice.h"
@@ -23,28 +23,22 @@ struct VolumeLog : Zo::Managers::IVolumeControl {
     void SetMusicVolume(float db, float s) override { calls.emplace_back("music", db, s); }
 };
 
-class SettingsTest : public ::testing::Test {
+// The preferences and the settings manager, with no manager scene until a test asks for one.
+class SettingsTest : public ::testing::Test, protected Testing::ManagerAssets, protected Testing::EngineWorld {
 protected:
     void SetUp() override {
         RegisterComponent<Zo::Managers::MainManager>("Zo.Managers.MainManager");
         RegisterComponent<Zo::Utility::HapticController>("Zo.Utility.HapticController");
         RegisterEnum<PrefIntID>("PrefIntID", {{"int1", 0}});
-        PlayerPrefs::SetStore(&prefs);
         Zo::Utility::HapticController::SetDevice(&device);
         settings.SetVolumeControl(&volume);
     }
-    void TearDown() override {
-        PlayerPrefs::SetStore(nullptr);
-        Zo::Utility::HapticController::SetDevice(nullptr);
-    }
+    void TearDown() override { Zo::Utility::HapticController::SetDevice(nullptr); }
     void UseSettings() {
         LogCapture quiet;  // a main manager without its scene reports its missing references
         auto* main = GameObject::Create("Managers")->AddComponent<Zo::Managers::MainManager>();
         main->settingsManager = &settings;
     }
-    Engine engine;
-    PrefsStore prefs;
-    SettingsManager settings;
     VolumeLog volume;
     RecordingHapticsDevice device{false};  // like this desktop build: no haptics
 };

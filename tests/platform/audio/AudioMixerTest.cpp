@@ -6,21 +6,20 @@
 #include "platform/audio/HeadlessAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/support/EngineWorld.h"
 #include "platform/tween/TweenManager.h"
 
 using namespace Platform;
 
 namespace {
 
-struct MixerWorld {
+// Assets outlive the engine, as they do in the game: a base ahead of the engine's world.
+struct MixerAssets {
     AudioMixer mixer;
     AudioMixerGroup sound, music;
     AudioClip theme;
-    std::unique_ptr<Engine> engine;
-    HeadlessAudioBackend* device = nullptr;
-    AudioSource* musicSource = nullptr;
 
-    MixerWorld() {
+    MixerAssets() {
         sound.SetName("Sound");
         music.SetName("Music");
         theme.SetName("Theme");
@@ -32,9 +31,14 @@ struct MixerWorld {
             {"MusicVolume", &music, MixerParameterKind::Volume, 0},
             {"MusicLowpass", &music, MixerParameterKind::Lowpass, 5000},
         };
-        engine = std::make_unique<Engine>();
-        engine->AddSystem(std::make_unique<AudioSystem>());
-        device = AudioSystem::Current()->Headless();
+    }
+};
+
+struct MixerWorld : MixerAssets, Testing::EngineWorld {
+    HeadlessAudioBackend* device = nullptr;
+    AudioSource* musicSource = nullptr;
+
+    MixerWorld() : EngineWorld({.audio = true}), device(audioDevice) {
         musicSource = GameObject::Create("Music")->AddComponent<AudioSource>();
         musicSource->clip = &theme;
         musicSource->loop = true;
@@ -90,7 +94,7 @@ TEST(AudioMixer, TheDeviceHearsEachGroupsGainAndCutOff) {
     w.mixer.SetFloat("SoundVolume", -80);
     w.mixer.SetFloat("MusicVolume", 0);
     w.mixer.SetFloat("MusicLowpass", 100);
-    w.engine->StepFrames(1);
+    w.engine.StepFrames(1);
     EXPECT_FLOAT_EQ(w.device->GroupGain(&w.sound), 0.0f);
     EXPECT_FLOAT_EQ(w.device->GroupGain(&w.music), 1.0f);
     EXPECT_FLOAT_EQ(w.device->GroupLowpass(&w.music), 100.0f);
@@ -98,7 +102,7 @@ TEST(AudioMixer, TheDeviceHearsEachGroupsGainAndCutOff) {
 
     w.mixer.SetFloat("SoundVolume", 0);
     w.mixer.SetFloat("MusicVolume", -80);
-    w.engine->StepFrames(1);
+    w.engine.StepFrames(1);
     EXPECT_FLOAT_EQ(w.device->GroupGain("Sound"), 1.0f);
     EXPECT_FLOAT_EQ(w.device->GroupGain("Music"), 0.0f);
     // The voice keeps its own gain; the group does the muting.
@@ -118,16 +122,16 @@ TEST(AudioMixer, VolumeParametersOnOneGroupAddUp) {
 TEST(AudioMixer, RealTimeRampsReachTheDeviceWhileTheGameIsPaused) {
     MixerWorld w;
     Time::SetTimeScale(0);
-    w.engine->Tweens()
+    w.engine.Tweens()
         .To([&] { float v = 0; w.mixer.GetFloat("MusicLowpass", v); return v; },
             [&](float v) { w.mixer.SetFloat("MusicLowpass", v); }, 100.0f, 1.0f)
         .SetEase(Ease::Linear)
         .SetUpdate(UpdateType::Real);
-    w.engine->StepFrames(30, 1 / 60.f);
+    w.engine.StepFrames(30, 1 / 60.f);
     float half = w.device->GroupLowpass(&w.music);
     EXPECT_LT(half, 5000.0f);
     EXPECT_GT(half, 100.0f);
-    w.engine->StepFrames(40, 1 / 60.f);
+    w.engine.StepFrames(40, 1 / 60.f);
     EXPECT_FLOAT_EQ(w.device->GroupLowpass(&w.music), 100.0f);
     EXPECT_TRUE(w.musicSource->IsPlaying());  // muffled, never stopped
 }

@@ -7,22 +7,20 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/audio/FakeLoadContext.h"
+#include "platform/support/EngineWorld.h"
+#include "platform/support/FakeLoadContext.h"
 
 using namespace Platform;
 
 namespace {
 
-// Assets outlive the engine, as they do in the game.
-struct AudioWorld {
+// Assets outlive the engine, as they do in the game: a base ahead of the engine's world.
+struct AudioAssets {
     AudioClip horn, engineLoop, crash;
     AudioMixer mixer;
     AudioMixerGroup sound, music;
-    std::unique_ptr<Engine> engine;
-    AudioSystem* audio = nullptr;
-    HeadlessAudioBackend* device = nullptr;
 
-    AudioWorld() {
+    AudioAssets() {
         horn.SetName("Horn");
         horn.length = 1.0f;
         engineLoop.SetName("Engine");
@@ -34,11 +32,14 @@ struct AudioWorld {
         music.SetName("Music");
         mixer.AddGroup(sound);
         mixer.AddGroup(music);
-        engine = std::make_unique<Engine>();
-        engine->AddSystem(std::make_unique<AudioSystem>());
-        audio = AudioSystem::Current();
-        device = audio->Headless();
     }
+};
+
+struct AudioWorld : AudioAssets, Testing::EngineWorld {
+    AudioSystem* audio = nullptr;
+    HeadlessAudioBackend* device = nullptr;
+
+    AudioWorld() : EngineWorld({.audio = true}), audio(audioSystem), device(audioDevice) {}
     AudioSource* Source(const char* name, AudioClip* clip, AudioMixerGroup* group = nullptr) {
         auto* s = GameObject::Create(name)->AddComponent<AudioSource>();
         s->clip = clip;
@@ -120,7 +121,7 @@ TEST(AudioSource, PlayRestartsFromTheStartAsANewVoice) {
     AudioSource* src = w.Source("Car", &w.horn);
     src->Play();
     VoiceId first = src->MainVoice();
-    w.engine->StepFrames(30, 1 / 60.f);
+    w.engine.StepFrames(30, 1 / 60.f);
     EXPECT_NEAR(src->GetTime(), 0.5f, 1e-4);
     src->Play();
     EXPECT_FLOAT_EQ(src->GetTime(), 0.0f);
@@ -156,7 +157,7 @@ TEST(AudioSource, PlaybackAdvancesWithPitchEndsOrWraps) {
         src->loop = c.loop;
         src->SetPitch(c.pitch);
         src->Play();
-        w.engine->StepFrames(c.frames, 0.05f);
+        w.engine.StepFrames(c.frames, 0.05f);
         EXPECT_EQ(src->IsPlaying(), c.playing);
         EXPECT_NEAR(src->GetTime(), c.time, 1e-3);
         EXPECT_EQ(w.device->Voices().size(), c.playing ? 1u : 0u);
@@ -172,12 +173,12 @@ TEST(AudioSource, OneShotsEndOnTheirOwnWhileTheLoopGoesOn) {
     src->loop = true;
     src->Play();
     src->PlayOneShot(&w.crash);  // 0.5 s
-    w.engine->StepFrames(6, 0.05f);
+    w.engine.StepFrames(6, 0.05f);
     src->PlayOneShot(&w.crash);
     EXPECT_EQ(src->OneShotCount(), 2u);
-    w.engine->StepFrames(5, 0.05f);  // the first one is over
+    w.engine.StepFrames(5, 0.05f);  // the first one is over
     EXPECT_EQ(src->OneShotCount(), 1u);
-    w.engine->StepFrames(6, 0.05f);
+    w.engine.StepFrames(6, 0.05f);
     EXPECT_EQ(src->OneShotCount(), 0u);
     EXPECT_TRUE(src->IsPlaying());
     EXPECT_EQ(w.device->CountVoices("Engine"), 1u);
@@ -189,7 +190,7 @@ TEST(AudioSource, PlaybackFollowsTheDeviceClockNotTheTimeScale) {
     AudioSource* src = w.Source("Music", &w.horn);
     src->Play();
     Time::SetTimeScale(0);
-    w.engine->StepFrames(10, 0.05f);
+    w.engine.StepFrames(10, 0.05f);
     EXPECT_NEAR(src->GetTime(), 0.5f, 1e-3);
 }
 
@@ -197,15 +198,15 @@ TEST(AudioSource, PauseHoldsThePositionAndUnPauseGoesOn) {
     AudioWorld w;
     AudioSource* src = w.Source("S", &w.horn);
     src->Play();
-    w.engine->StepFrames(4, 0.05f);
+    w.engine.StepFrames(4, 0.05f);
     src->Pause();
     EXPECT_FALSE(src->IsPlaying());
-    w.engine->StepFrames(10, 0.05f);
+    w.engine.StepFrames(10, 0.05f);
     EXPECT_NEAR(src->GetTime(), 0.2f, 1e-3);
     ASSERT_EQ(w.device->Voices().size(), 1u);
     EXPECT_TRUE(w.device->Voices()[0].paused);
     src->UnPause();
-    w.engine->StepFrames(2, 0.05f);
+    w.engine.StepFrames(2, 0.05f);
     EXPECT_NEAR(src->GetTime(), 0.3f, 1e-3);
     EXPECT_FALSE(w.device->Voices()[0].paused);
 }
@@ -222,11 +223,11 @@ TEST(AudioSource, VolumeAndPitchAreClampedAndMuteSilencesTheVoice) {
     src->SetVolume(0.5f);
     src->mute = true;
     src->Play();
-    w.engine->StepFrames(1);
+    w.engine.StepFrames(1);
     ASSERT_EQ(w.device->Voices().size(), 1u);
     EXPECT_FLOAT_EQ(w.device->Voices()[0].gain, 0.0f);
     src->mute = false;
-    w.engine->StepFrames(1);
+    w.engine.StepFrames(1);
     EXPECT_FLOAT_EQ(w.device->Voices()[0].gain, 0.5f);
 }
 
@@ -279,7 +280,7 @@ TEST(AudioSource, DestroyedSourcesStopSounding) {
     src->loop = true;
     src->Play();
     Destroy(src->GetGameObject());
-    w.engine->StepFrames(1);
+    w.engine.StepFrames(1);
     EXPECT_TRUE(w.device->Voices().empty());
     EXPECT_EQ(w.audio->SourceCount(), 0u);
 }

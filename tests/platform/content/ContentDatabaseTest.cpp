@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneManager.h"
+#include "platform/support/TempDir.h"
 
 using namespace Platform;
 namespace fs = std::filesystem;
@@ -115,22 +115,17 @@ const char* kCar = R"json({"name": "Car",
       {"name": "Body", "children": [{"template": "templates/Wheel", "name": "FrontWheel", "position": [0, 0, 1]}]},
       {"name": "Arrow"}]})json";
 
-class ContentTest : public ::testing::Test {
+// Content written per test into a fresh directory.
+class ContentTest : public Testing::TempDirTest {
 protected:
     ContentTest() {
         RegisterTestTypes();
         SetLogQuiet(true);
-        dir = fs::temp_directory_path() /
-              ("lastspot-content-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         db = std::make_unique<ContentDatabase>(dir.string());
         db->InstallSceneBuilder();
     }
     ~ContentTest() override {
         db.reset();
-        fs::remove_all(dir);
         Layers::Reset();
         Tags::Reset();
         SetLogQuiet(false);
@@ -157,7 +152,6 @@ protected:
     }
 
     Engine engine;
-    fs::path dir;
     std::unique_ptr<ContentDatabase> db;
 };
 

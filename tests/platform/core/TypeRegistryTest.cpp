@@ -7,12 +7,12 @@
 #include <functional>
 #include <stdexcept>
 
-#include "platform/audio/FakeLoadContext.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
-#include "platform/core/RegistryListing.h"
+#include "platform/support/FakeLoadContext.h"
+#include "platform/support/RegistryListing.h"
 
 using namespace Platform;
 

@@ -1,4 +1,4 @@
-#include "platform/math/MathTestUtil.h"
+#include "platform/support/MathTestUtil.h"
 
 using namespace Platform;
 using MathTest::Near;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
@@ -16,18 +15,14 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/support/EngineWorld.h"
 
 namespace {
 using namespace Platform;
 
-struct Sim {
-    Engine engine;
+struct Sim : Testing::EngineWorld {
     PhysicsWorld* world;
-    Sim() {
-        RegisterPhysicsTypes();
-        engine.AddSystem(std::make_unique<PhysicsWorld>());
-        world = engine.GetSystem<PhysicsWorld>();
-    }
+    Sim() : EngineWorld({.physics = true, .types = &RegisterPhysicsTypes}), world(physics) {}
     void Steps(int n) {
         for (int i = 0; i < n; ++i) engine.Step(0.02f);
     }

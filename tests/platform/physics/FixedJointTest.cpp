@@ -1,4 +1,4 @@
-#include "PhysicsTestSupport.h"
+#include "platform/support/PhysicsFixture.h"
 
 #include "platform/physics/FixedJoint.h"
 

@@ -1,4 +1,4 @@
-#include "PhysicsTestSupport.h"
+#include "platform/support/PhysicsFixture.h"
 
 #include "platform/core/Instantiate.h"
 #include "platform/core/TypeRegistry.h"

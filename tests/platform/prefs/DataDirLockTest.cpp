@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/prefs/ChildProcess.h"
 #include "platform/prefs/DataDirLock.h"
-#include "platform/prefs/TempDir.h"
+#include "platform/support/ChildProcess.h"
+#include "platform/support/TempDir.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/prefs/TempDir.h"
+#include "platform/support/TempDir.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/prefs/ChildProcess.h"
 #include "platform/prefs/DurableFile.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/prefs/TempDir.h"
+#include "platform/support/ChildProcess.h"
+#include "platform/support/TempDir.h"
 
 namespace {
 

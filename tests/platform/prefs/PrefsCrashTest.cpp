@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/prefs/PrefsStore.h"
-#include "platform/prefs/TempDir.h"
+#include "platform/support/TempDir.h"
 
 namespace {
 

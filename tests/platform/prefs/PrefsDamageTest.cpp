@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/prefs/PrefsStore.h"
-#include "platform/prefs/TempDir.h"
+#include "platform/support/TempDir.h"
 
 namespace {
 

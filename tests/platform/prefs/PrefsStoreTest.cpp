@@ -9,7 +9,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/prefs/TempDir.h"
+#include "platform/support/TempDir.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/audio/FakeLoadContext.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -9,6 +8,7 @@
 #include "platform/render/Animation.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/support/FakeLoadContext.h"
 
 using namespace Platform;
 

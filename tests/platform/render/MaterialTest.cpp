@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/audio/FakeLoadContext.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/support/FakeLoadContext.h"
 
 using namespace Platform;
 

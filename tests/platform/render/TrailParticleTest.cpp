@@ -2,13 +2,13 @@
 
 #include <limits>
 
-#include "platform/audio/FakeLoadContext.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/support/FakeLoadContext.h"
 
 using namespace Platform;
 

@@ -3,26 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/support/TweenFixture.h"
 #include "platform/tween/TweenManager.h"
 
 namespace Platform {
 namespace {
 
-class SequenceTest : public ::testing::Test {
+class SequenceTest : public Testing::TweenFixture {
 protected:
-    void SetUp() override { tweens.MakeCurrent(); }
-    void TearDown() override { TweenManager::SetCurrent(nullptr); }
-
     Tween Linear(float& v, float end, float duration)
     {
         return tweens.To([&v] { return v; }, [&v](float n) { v = n; }, end, duration).SetEase(Ease::Linear);
     }
-    void Run(float seconds, float dt = 0.25f)
-    {
-        for (float t = 0.0f; t < seconds; t += dt) tweens.Update(dt, dt);
-    }
+    void Run(float seconds, float dt = 0.25f) { RunFrames(seconds, dt); }
 
-    TweenManager tweens{64};
     std::vector<std::string> log;
 };
 

@@ -5,27 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/support/TweenFixture.h"
 #include "platform/tween/TweenManager.h"
 
 namespace Platform {
 namespace {
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public Testing::TweenFixture {
 protected:
-    void SetUp() override { tweens.MakeCurrent(); }
-    void TearDown() override { TweenManager::SetCurrent(nullptr); }
-
     Tween FloatTo(float& v, float end, float duration)
     {
         return Tweens().To([&v] { return v; }, [&v](float n) { v = n; }, end, duration);
     }
     // Frames of dt game and real seconds (dt is a power of two fraction so sums stay exact).
-    void Run(float seconds, float dt = 0.125f)
-    {
-        for (float t = 0.0f; t < seconds; t += dt) tweens.Update(dt, dt);
-    }
-
-    TweenManager tweens{64};
+    void Run(float seconds, float dt = 0.125f) { RunFrames(seconds, dt); }
 };
 
 TEST_F(TweenTest, FloatTweenLandsExactlyOnEndAndCompletesOnce)

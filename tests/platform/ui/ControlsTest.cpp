@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/support/UIWorld.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
-#include "platform/ui/UIFixture.h"
 
 using namespace Platform;
 

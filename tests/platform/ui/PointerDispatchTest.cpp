@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/support/UIWorld.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PointerEvents.h"
-#include "platform/ui/UIFixture.h"
 
 using namespace Platform;
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/support/UIWorld.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UIFixture.h"
 
 using namespace Platform;
 

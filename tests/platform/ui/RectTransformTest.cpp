@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/math/Quaternion.h"
+#include "platform/support/UIWorld.h"
 #include "platform/ui/RectTransformUtility.h"
-#include "platform/ui/UIFixture.h"
 
 using namespace Platform;
 

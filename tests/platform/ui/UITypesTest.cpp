@@ -7,10 +7,10 @@
 #include "platform/core/Instantiate.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneManager.h"
+#include "platform/support/UIWorld.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UIFixture.h"
 #include "platform/ui/UITypes.h"
 
 using namespace Platform;

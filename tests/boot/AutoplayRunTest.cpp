@@ -19,6 +19,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/support/TempDir.h"
 #include "platform/ui/UISystem.h"
 #include "track/PlayerController.h"
 
@@ -26,15 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class AutoplayTest : public ::testing::Test {
+// Each test's runs keep their data under a fresh directory.
+class AutoplayTest : public Testing::TempDirTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("lastspot-autoplay-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
 
     Zo::Boot::AutoplayOptions Options(int levels, std::uint64_t seed, const fs::path& data) const {
         Zo::Boot::AutoplayOptions o;
@@ -52,8 +47,6 @@ protected:
             if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
         return lines;
     }
-
-    fs::path dir;
 };
 
 TEST_F(AutoplayTest, TwentyLevelsFromNothingAgreeWithTheStoredProgressAndAnalytics) {

@@ -2,7 +2,7 @@
 
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "track/drivers/DriverWorld.h"
+#include "track/support/DriverWorld.h"
 
 using namespace DriverTest;
 using Zo::Managers::Events::BoolArgs;

@@ -11,7 +11,7 @@
 #include "track/ParkedCar.h"
 #include "track/TrackController.h"
 #include "track/WayPoint.h"
-#include "track/race/RaceWorld.h"
+#include "track/support/RaceWorld.h"
 
 using namespace RaceTest;
 using Zo::Managers::Pool::PoolID;

@@ -1,6 +1,7 @@
 #pragma once
-// A manager scene with an event bus, a UI system on a clean screen and one touch control on a
-// full-screen input area, plus a journal of the hold events the control raised.
+// A manager scene with an event bus (core/support/ManagerWorld.h), a UI system on a clean screen
+// and one touch control on a full-screen input area, plus a journal of the hold events the control
+// raised.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "core/events/EventManager.h"
 #include "core/events/Listener.h"
 #include "core/managers/MainManager.h"
+#include "core/support/ManagerWorld.h"
 #include "input/InputControl.h"
 #include "input/InputManager.h"
 #include "input/InputTypes.h"
@@ -38,40 +40,16 @@ struct Raised {
     const void* record;
 };
 
-class InputScene {
+class InputScene : public Testing::ManagerWorld {
 public:
-    InputScene() {
-        Platform::RegisterPlatformTypes();
-        Zo::RegisterCoreHelperTypes();
-        Zo::RegisterInputTypes();
-        Platform::Screen::Reset();
-        Platform::PlayerPrefs::SetStore(&prefs);
-        auto system = std::make_unique<Platform::UISystem>();
-        ui = system.get();
-        engine.AddSystem(std::move(system));
-
-        Platform::GameObject* go = Platform::GameObject::Create("Managers");
-        go->SetActive(false);
-        main = go->AddComponent<Zo::Managers::MainManager>();
-        main->assetManager = &assets;
-        {
-            // The start-up stops, with a log line, at the first manager this scene lacks; the bus
-            // exists by then.
-            Platform::LogCapture quiet;
-            Platform::SetLogQuiet(true);
-            go->SetActive(true);
-            Platform::SetLogQuiet(false);
-        }
+    InputScene()
+        : ManagerWorld({.engine = {.ui = true, .types = [] {
+                                       Platform::RegisterPlatformTypes();
+                                       Zo::RegisterCoreHelperTypes();
+                                       Zo::RegisterInputTypes();
+                                   }}}) {
         Listen();
     }
-    ~InputScene() {
-        Platform::PlayerPrefs::SetStore(nullptr);
-        Platform::Screen::Reset();
-    }
-    InputScene(const InputScene&) = delete;
-    InputScene& operator=(const InputScene&) = delete;
-
-    Zo::Managers::EventManager& Bus() { return *main->GetEventManager(); }
 
     // Canvas (1080 x 1920 reference) > full-screen "InputArea" with an image and the control >
     // "Background" (canvas group and image) > "Arrow". Nothing is initialised yet.
@@ -121,11 +99,6 @@ public:
         return out;
     }
 
-    Platform::Engine engine;
-    Platform::PrefsStore prefs;
-    Zo::Managers::AssetManager assets;
-    Zo::Managers::MainManager* main = nullptr;
-    Platform::UISystem* ui = nullptr;
     Zo::Managers::InputManager* manager = nullptr;
     Platform::RectTransform* canvas = nullptr;
     Platform::RectTransform* area = nullptr;

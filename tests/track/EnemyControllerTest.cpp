@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "track/drivers/DriverWorld.h"
+#include "track/support/DriverWorld.h"
 
 using namespace DriverTest;
 using Zo::Managers::Events::IntArgs;

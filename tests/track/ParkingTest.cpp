@@ -12,8 +12,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Animation.h"
 #include "track/ParkedCar.h"
-#include "track/race/RaceWorld.h"
 #include "track/WayPoint.h"
+#include "track/support/RaceWorld.h"
 
 using namespace RaceTest;
 using Platform::Quaternion;

@@ -8,22 +8,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class GameBootTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("lastspot-boot-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-};
+// Each test's game keeps its data in a fresh directory.
+class GameBootTest : public Testing::TempDirTest {};
 
 TEST_F(GameBootTest, ManagerSceneRunsTheWholeStartUpAndOpensTheLevelFlow) {
     Platform::LogCapture log;

@@ -1,4 +1,6 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +30,13 @@ public:
 
 private:
     std::string dir;
+};
+
+// A test with a fresh directory of its own, `dir`, removed with everything in it after the test.
+class TempDirTest : public ::testing::Test {
+protected:
+    TempDir scratch;
+    std::filesystem::path dir{scratch.Path()};
 };
 
 inline std::string ReadFile(const std::string& path) {

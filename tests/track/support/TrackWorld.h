@@ -1,8 +1,8 @@
 #pragma once
-// A small physics track for the track tests: a fresh engine with physics, the project's layers
-// and collision table, a main manager with its bus and the pools of the real pooling asset, a
-// ground slab and real cars from the car template. Track objects come from their authored
-// templates and can be tuned after placing.
+// A small physics track for the track tests: the manager world (core/support/ManagerWorld.h) with
+// physics, headless audio and the project's content (layers, collision table), a main manager with
+// its bus and the pools of the real pooling asset, a ground slab and real cars from the car
+// template. Track objects come from their authored templates and can be tuned after placing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +20,7 @@
 #include "core/managers/MainManager.h"
 #include "core/pool/PoolObject.h"
 #include "core/pool/PoolingManager.h"
+#include "core/support/ManagerWorld.h"
 #include "platform/PlatformTypes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/HeadlessAudioBackend.h"
@@ -71,53 +72,24 @@ struct CarTimes {
     float controlFreezeTime = 0.6f;
 };
 
-class TrackWorld {
+class TrackWorld : public Testing::ManagerWorld {
 public:
-    TrackWorld() {
-        Platform::RegisterPlatformTypes();
-        Zo::RegisterCoreTypes();
-        Zo::RegisterAudioGameTypes();
-        Game::RegisterCarTypes();
-        Game::RegisterTrackTypes();
-        Game::RegisterRaceTypes();  // the car template carries its parking controller
-        Platform::PlayerPrefs::SetStore(&prefs);
-        engine = std::make_unique<Platform::Engine>();
-        engine->AddSystem(std::make_unique<Platform::AudioSystem>(std::make_unique<Platform::HeadlessAudioBackend>()));
-        engine->AddSystem(std::make_unique<Platform::PhysicsWorld>());
-        auto db = std::make_unique<Platform::ContentDatabase>(LASTSPOT_SOURCE_DIR "/content");
-        content = db.get();
-        engine->AddSystem(std::move(db));
-        if (!content->LoadProject()) ADD_FAILURE() << "cannot read the project file";
-        physics = engine->GetSystem<Platform::PhysicsWorld>();
-        for (const Platform::LayerPair& row : content->Collisions()) physics->SetLayerCollision(row.a, row.b, row.collides);
-
-        GameObject* managers = GameObject::Create("Managers");
-        managers->SetActive(false);
-        main = managers->AddComponent<Zo::Managers::MainManager>();
-        main->assetManager = &assets;
-        {
-            // The start-up stops, with a log line, at the first manager this world lacks; the bus
-            // exists by then.
-            Platform::LogCapture quiet;
-            Platform::SetLogQuiet(true);
-            managers->SetActive(true);
-            Platform::SetLogQuiet(false);
-        }
-        GameObject* poolRoot = GameObject::Create("Pool");
-        pools = managers->AddComponent<Zo::Managers::PoolingManager>();
-        pools->poolParent = poolRoot->GetTransform();
-        pools->poolingData = content->GetAsset<Zo::Managers::Pool::PoolingAsset>("PoolingAsset");
-        main->poolingManager = pools;
-        pools->Initialize();
-
+    TrackWorld()
+        : ManagerWorld({.engine = {.audio = true,
+                                   .physics = true,
+                                   .content = true,
+                                   .types = [] {
+                                       Platform::RegisterPlatformTypes();
+                                       Zo::RegisterCoreTypes();
+                                       Zo::RegisterAudioGameTypes();
+                                       Game::RegisterCarTypes();
+                                       Game::RegisterTrackTypes();
+                                       Game::RegisterRaceTypes();  // the car template carries its parking controller
+                                   }}}) {
+        Pools();
         ground = Place("Ground", Vector3{0, 0, 0});
         ground->GetTransform()->SetLocalScale(Vector3{2, 1, 5});  // 40 x 200, plenty of road
         start = Marker("Start", Vector3{0, 0.6f, -20});
-    }
-
-    ~TrackWorld() {
-        engine.reset();
-        Platform::PlayerPrefs::SetStore(nullptr);
     }
 
     // An instance of an authored track template ("CheckPoint", "Water", ...).
@@ -173,12 +145,12 @@ public:
         Platform::Destroy(to->GetGameObject());
     }
 
-    void Step(int frames = 1) { engine->StepFrames(frames, Frame); }
+    void Step(int frames = 1) { engine.StepFrames(frames, Frame); }
     // Frames until exactly `n` more fixed steps have run.
     void FixedSteps(int n) {
         int done = 0;
         Platform::Disposable counter = Platform::Ticks::EveryFixedUpdate([&done] { ++done; });
-        while (done < n) engine->Step(0.02f * 0.5f);
+        while (done < n) engine.Step(0.02f * 0.5f);
         counter.Dispose();
     }
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds / Frame + 0.5f)); }
@@ -192,16 +164,8 @@ public:
         return done();
     }
 
-    Zo::Managers::EventManager& Bus() { return *main->GetEventManager(); }
     static float Now() { return Platform::Time::GameTime(); }
 
-    Platform::PrefsStore prefs;
-    Zo::Managers::AssetManager assets;
-    std::unique_ptr<Platform::Engine> engine;
-    Platform::ContentDatabase* content = nullptr;
-    Platform::PhysicsWorld* physics = nullptr;
-    Zo::Managers::MainManager* main = nullptr;
-    Zo::Managers::PoolingManager* pools = nullptr;
     GameObject* ground = nullptr;
     Transform* start = nullptr;
 };

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioGameTypes.h"
-#include "audio/AudioTestWorld.h"
+#include "audio/support/AudioWorld.h"
 #include "car/CarAudio.h"
 #include "car/CarAudioTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -137,23 +137,23 @@ TEST(CarAudio, TheSquealFadesInWobblesAndStopsWhenTheFadeOutEnds) {
 
     car.audio->PlayTireBrake();
     EXPECT_TRUE(car.tire->IsPlaying());
-    w.engine->StepSeconds(0.5f);
+    w.engine.StepSeconds(0.5f);
     EXPECT_NEAR(car.tire->GetVolume(), (off + on) / 2, 0.01f);  // in-out-sine: half way at half time
-    w.engine->StepSeconds(0.55f);
+    w.engine.StepSeconds(0.55f);
     EXPECT_FLOAT_EQ(car.tire->GetVolume(), on);
     EXPECT_NE(car.tire->GetPitch(), 1.0f);
     EXPECT_GE(car.tire->GetPitch(), 0.9f);
     EXPECT_LE(car.tire->GetPitch(), 1.3f);
 
     car.audio->StopTireBrake();
-    w.engine->StepSeconds(0.5f);
+    w.engine.StepSeconds(0.5f);
     EXPECT_TRUE(car.tire->IsPlaying());  // still fading out
-    w.engine->StepSeconds(0.55f);
+    w.engine.StepSeconds(0.55f);
     EXPECT_FALSE(car.tire->IsPlaying());
     EXPECT_EQ(w.device->CountVoices("TireClip"), 0u);
     EXPECT_FLOAT_EQ(car.tire->GetVolume(), off);
     const float pitch = car.tire->GetPitch();
-    w.engine->StepSeconds(2.0f);
+    w.engine.StepSeconds(2.0f);
     EXPECT_EQ(car.tire->GetPitch(), pitch);  // the wobble ended with the fade
 }
 
@@ -162,15 +162,15 @@ TEST(CarAudio, StopFollowedAtOnceByPlayKeepsTheSquealGoing) {
     Car car(w);
     car.audio->Initialize();
     car.audio->PlayTireBrake();
-    w.engine->StepSeconds(0.3f);
+    w.engine.StepSeconds(0.3f);
     car.audio->StopTireBrake();
     car.audio->PlayTireBrake();
-    w.engine->StepSeconds(2.5f);  // well past both fades
+    w.engine.StepSeconds(2.5f);  // well past both fades
     EXPECT_TRUE(car.tire->IsPlaying());
     EXPECT_EQ(w.device->CountVoices("TireClip"), 1u);
     EXPECT_FLOAT_EQ(car.tire->GetVolume(), Car::TireOn * Car::Multiplier);
     const float pitch = car.tire->GetPitch();
-    w.engine->StepSeconds(1.0f);
+    w.engine.StepSeconds(1.0f);
     EXPECT_NE(car.tire->GetPitch(), pitch);  // still wobbling
 }
 
@@ -180,11 +180,11 @@ TEST(CarAudio, TheWobbleMovesAQuarterPitchUnitPerSecond) {
     car.audio->tirePitch = {1.5f, 1.5f};  // one known target, 0.5 away from the resting pitch 1.0
     car.audio->Initialize();
     car.audio->PlayTireBrake();
-    w.engine->StepSeconds(1.0f);
+    w.engine.StepSeconds(1.0f);
     EXPECT_NEAR(car.tire->GetPitch(), 1.25f, 0.01f);  // half way after half of 2 s (in-out-sine)
-    w.engine->StepSeconds(1.05f);
+    w.engine.StepSeconds(1.05f);
     EXPECT_FLOAT_EQ(car.tire->GetPitch(), 1.5f);
-    w.engine->StepSeconds(1.0f);
+    w.engine.StepSeconds(1.0f);
     EXPECT_FLOAT_EQ(car.tire->GetPitch(), 1.5f);  // later wobbles have nowhere to go
 }
 
@@ -195,9 +195,9 @@ TEST(CarAudio, ADestroyedCarLeavesItsTweensHarmless) {
     car.audio->PlayTireBrake();
     car.audio->StopTireBrake();
     Destroy(car.audio->GetGameObject());
-    w.engine->StepSeconds(2.0f);
+    w.engine.StepSeconds(2.0f);
     EXPECT_EQ(w.device->CountVoices("TireClip"), 0u);
-    EXPECT_EQ(w.engine->Tweens().ActiveCount(), 0u);
+    EXPECT_EQ(w.engine.Tweens().ActiveCount(), 0u);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
@@ -16,6 +15,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/support/EngineWorld.h"
 
 namespace PhysicsTesting {
 
@@ -52,13 +52,9 @@ private:
     }
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public ::testing::Test, protected Testing::EngineWorld {
 protected:
-    PhysicsTest() {
-        RegisterPhysicsTypes();
-        engine.AddSystem(std::make_unique<PhysicsWorld>());
-        world = engine.GetSystem<PhysicsWorld>();
-    }
+    PhysicsTest() : EngineWorld({.physics = true, .types = &RegisterPhysicsTypes}), world(physics) {}
 
     void Steps(int n) {
         for (int i = 0; i < n; ++i) engine.Step(Dt);
@@ -85,7 +81,6 @@ protected:
     }
     GameObject* Ground() { return Box("Ground", Vector3(0, -0.5f, 0), Vector3(40, 1, 40)); }
 
-    Engine engine;
     PhysicsWorld* world = nullptr;
 };
 

@@ -23,7 +23,7 @@
 #include "track/EnemyController.h"
 #include "track/PlayerCarSwitcher.h"
 #include "track/PlayerController.h"
-#include "track/TrackWorld.h"
+#include "track/support/TrackWorld.h"
 
 namespace DriverTest {
 

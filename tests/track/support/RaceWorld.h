@@ -14,7 +14,7 @@
 #include "track/CarParkController.h"
 #include "track/ITargetable.h"
 #include "track/ParkArea.h"
-#include "track/TrackWorld.h"
+#include "track/support/TrackWorld.h"
 
 namespace RaceTest {
 

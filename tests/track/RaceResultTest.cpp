@@ -10,10 +10,10 @@
 #include "core/utility/GameRandom.h"
 #include "platform/devices/Random.h"
 #include "track/EnemyTrackPoint.h"
-#include "track/race/RaceWorld.h"
 #include "track/TrackController.h"
 #include "track/TrackMaster.h"
 #include "track/WayPoint.h"
+#include "track/support/RaceWorld.h"
 
 using namespace RaceTest;
 

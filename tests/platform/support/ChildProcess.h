@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/prefs/TempDir.h"
+#include "platform/support/TempDir.h"
 
 namespace Testing {
 

@@ -1,7 +1,8 @@
 #pragma once
-// A small driving world for the car tests: a fresh engine with physics, headless audio and the
-// project's content (layers, tags, collision table, car templates), a flat ground, a ramp and a
-// wall, and a main manager whose settings have vibration on, with a recording haptics device.
+// A small driving world for the car tests: the manager world (core/support/ManagerWorld.h) with
+// physics, headless audio and the project's content (layers, tags, collision table, car
+// templates), builders for ground, ramps and walls, and a main manager whose settings have
+// vibration on, with a recording haptics device.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +21,7 @@
 #include "core/pool/PoolingManager.h"
 #include "core/settings/HapticController.h"
 #include "core/settings/SettingsManager.h"
+#include "core/support/ManagerWorld.h"
 #include "platform/PlatformTypes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/HeadlessAudioBackend.h"
@@ -43,43 +45,34 @@ using namespace Platform;
 
 inline constexpr float Frame = 1.0f / 60.0f;
 
-// Everything one run of the game needs; two of them in a row give two independent runs.
-class CarWorld {
-public:
-    CarWorld() {
-        Platform::RegisterPlatformTypes();
-        Zo::RegisterCoreTypes();
-        Zo::RegisterAudioGameTypes();
-        Game::RegisterCarTypes();
-        Game::RegisterTrackTypes();  // a car template carries its check-point controller
-        PlayerPrefs::SetStore(&prefs);
-        Zo::Utility::HapticController::SetDevice(&haptics);
-        engine.AddSystem(std::make_unique<AudioSystem>(std::make_unique<HeadlessAudioBackend>()));
-        engine.AddSystem(std::make_unique<PhysicsWorld>());
-        auto db = std::make_unique<ContentDatabase>(std::string(LASTSPOT_SOURCE_DIR) + "/content");
-        content = db.get();
-        engine.AddSystem(std::move(db));
-        content->LoadProject();
-        physics = PhysicsWorld::Current();
-        for (const LayerPair& p : content->Collisions()) physics->SetLayerCollision(p.a, p.b, p.collides);
+// A recording haptics device, plugged in for as long as it lives: a base ahead of the manager
+// world, so the start-up already finds it.
+struct PluggedHaptics {
+    PluggedHaptics() { Zo::Utility::HapticController::SetDevice(&haptics); }
+    ~PluggedHaptics() { Zo::Utility::HapticController::SetDevice(nullptr); }
+    PluggedHaptics(const PluggedHaptics&) = delete;
+    PluggedHaptics& operator=(const PluggedHaptics&) = delete;
 
-        GameObject* managers = GameObject::Create("Managers");
-        managers->SetActive(false);
-        main = managers->AddComponent<Zo::Managers::MainManager>();
-        main->assetManager = &assets;
-        main->settingsManager = &settings;
-        {
-            // The start-up stops, with a log line, at the first manager this world lacks.
-            LogCapture quiet;
-            SetLogQuiet(true);
-            managers->SetActive(true);
-            SetLogQuiet(false);
-        }
-    }
-    ~CarWorld() {
-        Zo::Utility::HapticController::SetDevice(nullptr);
-        PlayerPrefs::SetStore(nullptr);
-    }
+    RecordingHapticsDevice haptics{true};
+};
+
+// Everything one run of the game needs; two of them in a row give two independent runs.
+class CarWorld : public PluggedHaptics, public Testing::ManagerWorld {
+public:
+    CarWorld()
+        : ManagerWorld({.engine = {.audio = true,
+                                   .physics = true,
+                                   .content = true,
+                                   .types =
+                                       [] {
+                                           Platform::RegisterPlatformTypes();
+                                           Zo::RegisterCoreTypes();
+                                           Zo::RegisterAudioGameTypes();
+                                           Game::RegisterCarTypes();
+                                           // a car template carries its check-point controller
+                                           Game::RegisterTrackTypes();
+                                       }},
+                        .settings = true}) {}
 
     // A static box on the ground layer (or another), centred at `center`.
     GameObject* Block(const std::string& name, Vector3 center, Vector3 size, Vector3 euler = Vector3::zero(),
@@ -117,37 +110,15 @@ public:
         return car;
     }
 
-    // The project's pools, filled as at start-up.
-    Zo::Managers::PoolingManager* Pools() {
-        if (pools) return pools;
-        GameObject* root = GameObject::Create("Pool");
-        pools = main->GetGameObject()->AddComponent<Zo::Managers::PoolingManager>();
-        pools->poolParent = root->GetTransform();
-        pools->poolingData = content->GetAsset<Zo::Managers::Pool::PoolingAsset>("PoolingAsset");
-        main->poolingManager = pools;
-        pools->Initialize();
-        return pools;
-    }
-
     void Frames(int n) { engine.StepFrames(n, Frame); }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
-    HeadlessAudioBackend& Audio() { return *AudioSystem::Current()->Headless(); }
+    HeadlessAudioBackend& Audio() { return *audioDevice; }
     size_t PlaysOn(const std::string& sourceName) {
         size_t n = 0;
         for (const auto& p : Audio().Plays()) n += p.source == sourceName ? 1 : 0;
         return n;
     }
-
-    Engine engine;
-    PrefsStore prefs;
-    RecordingHapticsDevice haptics{true};
-    Zo::Managers::AssetManager assets;
-    Zo::Managers::SettingsManager settings;
-    ContentDatabase* content = nullptr;
-    PhysicsWorld* physics = nullptr;
-    Zo::Managers::MainManager* main = nullptr;
-    Zo::Managers::PoolingManager* pools = nullptr;
 };
 
 // Heading of a transform's forward direction in degrees (0 along +Z, 90 along +X).

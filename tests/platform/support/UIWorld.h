@@ -4,26 +4,16 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
-#include "platform/render/Screen.h"
+#include "platform/support/EngineWorld.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UISystem.h"
 
 // A fresh engine with a UI system on a clean screen, plus builders for UI trees.
-struct UIWorld {
-    UIWorld() {
-        Platform::Screen::Reset();
-        auto system = std::make_unique<Platform::UISystem>();
-        ui = system.get();
-        engine.AddSystem(std::move(system));
-    }
-    ~UIWorld() { Platform::Screen::Reset(); }
-    UIWorld(const UIWorld&) = delete;
-    UIWorld& operator=(const UIWorld&) = delete;
+struct UIWorld : Testing::EngineWorld {
+    UIWorld() : EngineWorld({.ui = true}) {}
 
     static Platform::RectTransform* MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0) {
         Platform::RectTransform* rt = Platform::CreateUIObject(name);
@@ -54,9 +44,6 @@ struct UIWorld {
         return rt->GetGameObject()->AddComponent<Platform::Image>();
     }
     void Frame() { engine.Step(1.0f / 60.0f); }
-
-    Platform::Engine engine;
-    Platform::UISystem* ui = nullptr;
 };
 
 class UIFixture : public ::testing::Test, public UIWorld {};
