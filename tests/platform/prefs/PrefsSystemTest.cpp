@@ -11,7 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/prefs/TempDir.h"
+#include "platform/support/TempDir.h"
 
 namespace {
 
