@@ -45,14 +45,9 @@ using namespace Platform;
 
 inline constexpr float Frame = 1.0f / 60.0f;
 
-// A recording haptics device, plugged in for as long as it lives: a base ahead of the manager
-// world, so the start-up already finds it.
+// A recording haptics device: a base ahead of the manager world, so that it outlives the engine
+// it is plugged into (before the start-up, which already finds it).
 struct PluggedHaptics {
-    PluggedHaptics() { Zo::Utility::HapticController::SetDevice(&haptics); }
-    ~PluggedHaptics() { Zo::Utility::HapticController::SetDevice(nullptr); }
-    PluggedHaptics(const PluggedHaptics&) = delete;
-    PluggedHaptics& operator=(const PluggedHaptics&) = delete;
-
     RecordingHapticsDevice haptics{true};
 };
 
@@ -72,7 +67,8 @@ public:
                                            // a car template carries its check-point controller
                                            Game::RegisterTrackTypes();
                                        }},
-                        .settings = true}) {}
+                        .settings = true,
+                        .plugged = [this] { Zo::Utility::HapticController::SetDevice(&haptics); }}) {}
 
     // A static box on the ground layer (or another), centred at `center`.
     GameObject* Block(const std::string& name, Vector3 center, Vector3 size, Vector3 euler = Vector3::zero(),

@@ -36,12 +36,15 @@ struct ManagerOptions {
     bool settings = false;
     // Preferences stored before the start-up reads them.
     std::function<void(Platform::PrefsStore&)> stored;
+    // Runs with the engine current, before the start-up: devices kept per engine go in here.
+    std::function<void()> plugged;
 };
 
 class ManagerWorld : public ManagerAssets, public EngineWorld {
 public:
     explicit ManagerWorld(const ManagerOptions& options = {}) : EngineWorld(options.engine) {
         if (options.stored) options.stored(prefs);
+        if (options.plugged) options.plugged();
         Platform::GameObject* go = Platform::GameObject::Create("Managers");
         // Authored references go in before the manager wakes and runs its start-up.
         go->SetActive(false);
