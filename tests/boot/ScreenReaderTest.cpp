@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "boot/GameTypes.h"
 #include "boot/PlayerBot.h"
 #include "car/CarController.h"
 #include "car/CarEffects.h"
@@ -26,7 +27,6 @@
 #include "platform/ui/RectTransform.h"
 #include "track/ParkArea.h"
 #include "track/PlayerController.h"
-#include "track/RaceTypes.h"
 
 // Counts the heap allocations of this test program, so that a test can show a stretch of code
 // makes none.
@@ -34,13 +34,24 @@ namespace {
 long allocations = 0;
 }  // namespace
 
-void* operator new(std::size_t size) {
+// The whole family of plain (unaligned) forms is replaced: any one left to the library would hand
+// memory from another allocator to these deletes (the sanitizers' allocator, say).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    return std::malloc(size ? size : 1);
+}
+void* operator new(std::size_t size) {
+    if (void* p = operator new(size, std::nothrow)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -55,7 +66,7 @@ constexpr float Frame = 0.02f;
 class ReaderWorld {
 public:
     ReaderWorld() {
-        Game::RegisterRaceTypes();
+        Zo::Boot::RegisterGameTypes();  // the templates carry engine and core components too
         auto db = std::make_unique<Platform::ContentDatabase>(LASTSPOT_SOURCE_DIR "/content");
         content = db.get();
         engine.AddSystem(std::move(db));
