@@ -149,7 +149,7 @@ void FrameBuilder::CollectInstances() {
     customShapes.reserve(customs);
     for (const MeshRenderer* r : renderers) {
         if (!r->IsActiveAndEnabled()) continue;
-        const Matrix4x4 model = LocalToWorld(*r->GetTransform());
+        const Matrix4x4 model = LocalToWorld(*r->GetTransform()) * Matrix4x4::Translate(r->center);
         const Color colour = r->DisplayColor();
         const Mesh* mesh = r->mesh.Get();
         if (mesh && !mesh->parts.empty()) {
