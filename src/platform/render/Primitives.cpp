@@ -11,14 +11,15 @@ namespace {
 constexpr float Pi = 3.14159265358979f;
 constexpr int RoundSides = 16;  // facets around a cylinder or a sphere: round enough at game distance
 
-// Every shape here is convex and centred on the origin, so a face is turned outwards by looking
-// at where its centre lies: the shape builders need not mind their winding.
-void Triangle(std::vector<ShapeVertex>& out, Vector3 a, Vector3 b, Vector3 c) {
+// Every shape here is convex, so a face is turned outwards by looking at where its centre lies
+// from a point inside the shape (the origin, unless the shape says otherwise): the shape builders
+// need not mind their winding.
+void Triangle(std::vector<ShapeVertex>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 inside = Vector3::zero()) {
     Vector3 n = Vector3::Cross(b - a, c - a);
     const float length = n.Magnitude();
     if (length < 1e-12f) return;  // a face squashed to nothing
     n = n / length;
-    const Vector3 centre = (a + b + c) / 3.0f;
+    const Vector3 centre = (a + b + c) / 3.0f - inside;
     if (Vector3::Dot(n, centre) < 0) {
         std::swap(b, c);
         n = -n;
@@ -28,9 +29,10 @@ void Triangle(std::vector<ShapeVertex>& out, Vector3 a, Vector3 b, Vector3 c) {
     out.push_back({c, n});
 }
 
-void Quad(std::vector<ShapeVertex>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
-    Triangle(out, a, b, c);
-    Triangle(out, a, c, d);
+void Quad(std::vector<ShapeVertex>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 d,
+          Vector3 inside = Vector3::zero()) {
+    Triangle(out, a, b, c, inside);
+    Triangle(out, a, c, d, inside);
 }
 
 void Box(std::vector<ShapeVertex>& out, Vector3 h) {
@@ -83,13 +85,16 @@ void RoundedBox(std::vector<ShapeVertex>& out, Vector3 h) {
 void Prism(std::vector<ShapeVertex>& out, Vector3 h, const std::vector<std::array<float, 2>>& section) {
     const size_t n = section.size();
     const auto p = [&](size_t i, float x) { return Vector3{x * h.x, section[i][1] * h.y, section[i][0] * h.z}; };
+    // A slope may run through the origin: the section's centroid is safely inside.
+    Vector3 inside;
+    for (size_t i = 0; i < n; ++i) inside += p(i, 0) / static_cast<float>(n);
     for (size_t i = 1; i + 1 < n; ++i) {
-        Triangle(out, p(0, -1), p(i, -1), p(i + 1, -1));
-        Triangle(out, p(0, 1), p(i, 1), p(i + 1, 1));
+        Triangle(out, p(0, -1), p(i, -1), p(i + 1, -1), inside);
+        Triangle(out, p(0, 1), p(i, 1), p(i + 1, 1), inside);
     }
     for (size_t i = 0; i < n; ++i) {
         const size_t j = (i + 1) % n;
-        Quad(out, p(i, -1), p(j, -1), p(j, 1), p(i, 1));
+        Quad(out, p(i, -1), p(j, -1), p(j, 1), p(i, 1), inside);
     }
 }
 
