@@ -259,6 +259,23 @@ TEST_F(FrameTest, TextIsLaidOutInsideItsLabelAsGlyphs) {
     }
 }
 
+TEST_F(FrameTest, ThePauseScreenDimsEverythingAndSaysSoOnTop) {
+    if (!std::filesystem::exists(FontFile)) GTEST_SKIP() << FontFile << " is not installed (fonts-dejavu-core)";
+    Font font;
+    std::string error;
+    ASSERT_TRUE(font.Load(FontFile, error)) << error;
+    RectTransform* canvas = MakeCanvas();
+    MakeFullImage(canvas, "Panel")->color = Color::white();
+    Frame();
+    RenderFrame frame;
+    builder.Build({&font, "Paused"}, frame);
+    // The panel, then the dimming over the whole screen, then six glyphs.
+    ASSERT_EQ(frame.interface.size(), 6u + 6u + 6u * 6u);
+    EXPECT_FLOAT_EQ(frame.interface[6].color[3], 0.45f);
+    EXPECT_FLOAT_EQ(frame.interface[6].color[0], 0.0f);
+    for (size_t i = 12; i < frame.interface.size(); ++i) EXPECT_EQ(frame.interface[i].text, 1);
+}
+
 TEST(FontTest, BrokenUtf8ReadsAsReplacementCharacters) {
     // A cut sequence costs only itself: the letter after it still reads.
     const std::string text = "a\xc3" "b\xe2\x82\xac\xff";
