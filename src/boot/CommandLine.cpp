@@ -19,6 +19,9 @@ const char* const CommandLineUsage =
     "                    (default: $LASTSPOT_DATA_DIR, $XDG_DATA_HOME/lastspot, ~/.local/share/lastspot)\n"
     "  --content DIR     the content root (default: $LASTSPOT_CONTENT_DIR or the source tree's content/)\n"
     "  --seed S          seed of the game's random source (and of the player bot)\n"
+    "  --window WxH      the window's size in points (default 540x960; each side 64 to 16384)\n"
+    "  --screenshot FILE draw the last frame into a PNG file without showing a window\n"
+    "                    (after --frames N frames, default 120; with --autoplay, the end of the run)\n"
     "  --help            show this text\n"
     "\n"
     "Batch runs (the player bot plays, as fast as the machine allows; see docs/autoplay.md):\n"
@@ -47,6 +50,32 @@ std::string ReadCount(const std::string& option, const std::string& text, std::u
     return {};
 }
 
+// "WxH": two whole numbers of decimal digits, each side within the window's range.
+std::string ReadWindowSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    const std::string form = "--window needs a size like 540x960, got '" + text + "'";
+    if (x == std::string::npos || x == 0 || x + 1 == text.size()) return form;
+    std::uint64_t sides[2] = {};
+    const std::string parts[2] = {text.substr(0, x), text.substr(x + 1)};
+    bool outOfRange = false;
+    for (int i = 0; i < 2; ++i) {
+        const char* begin = parts[i].data();
+        const char* end = begin + parts[i].size();
+        const auto [stop, ec] = std::from_chars(begin, end, sides[i]);
+        if (ec == std::errc::invalid_argument || stop != end || parts[i][0] == '+' || parts[i][0] == '-')
+            return form;
+        if (ec == std::errc::result_out_of_range || sides[i] < CommandLine::MinWindowSide ||
+            sides[i] > CommandLine::MaxWindowSide)
+            outOfRange = true;
+    }
+    if (outOfRange)
+        return "--window " + text + " is out of range (each side " + std::to_string(CommandLine::MinWindowSide) +
+               " to " + std::to_string(CommandLine::MaxWindowSide) + ")";
+    width = static_cast<int>(sides[0]);
+    height = static_cast<int>(sides[1]);
+    return {};
+}
+
 }  // namespace
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -58,10 +87,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
     };
 
+    bool windowGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool takesValue = a == "--frames" || a == "--data-dir" || a == "--content" || a == "--seed" ||
-                                a == "--levels" || a == "--only-level" || a == "--report";
+                                a == "--levels" || a == "--only-level" || a == "--report" ||
+                                a == "--window" || a == "--screenshot";
         if (a == "--help" || a == "-h") {
             line.help = true;
             return result;
@@ -76,19 +107,24 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (!takesValue) return fail("unknown option '" + a + "'", true);
 
-        const char* what = a == "--data-dir" || a == "--content" ? "a directory"
-                           : a == "--report"                     ? "a file"
-                                                                 : "a number";
+        const char* what = a == "--data-dir" || a == "--content"  ? "a directory"
+                           : a == "--report" || a == "--screenshot" ? "a file"
+                           : a == "--window"                        ? "a size like 540x960"
+                                                                    : "a number";
         if (i + 1 >= args.size()) return fail(a + " needs " + what, true);
         const std::string& v = args[++i];
         std::uint64_t n = 0;
         std::string error;
-        if (a == "--data-dir" || a == "--content" || a == "--report") {
+        if (a == "--data-dir" || a == "--content" || a == "--report" || a == "--screenshot") {
             // An empty path would quietly mean the default place.
             if (v.empty()) return fail(a + " needs " + what + ", got an empty one", false);
             if (a == "--data-dir") line.dataDir = v;
             else if (a == "--content") line.contentDir = v;
-            else line.report = v;
+            else if (a == "--report") line.report = v;
+            else line.screenshot = v;
+        } else if (a == "--window") {
+            error = ReadWindowSize(v, line.windowWidth, line.windowHeight);
+            windowGiven = true;
         } else if (a == "--frames") {
             error = ReadCount(a, v, LONG_MAX, "a number of frames", n);
             line.frames = static_cast<long>(n);
@@ -103,11 +139,15 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (!line.autoplay && (line.onlyLevel >= 0 || !line.report.empty()))
         return fail("--only-level and --report go with --autoplay", true);
+    if (windowGiven && line.headless && line.screenshot.empty())
+        return fail("--window needs a window or a picture: leave out --headless, or add --screenshot", true);
     return result;
 }
 
-std::string CheckReportPath(const std::string& path) {
-    const std::string cannot = "cannot write the report to " + path;
+std::string CheckReportPath(const std::string& path) { return CheckOutputPath(path, "the report"); }
+
+std::string CheckOutputPath(const std::string& path, const std::string& what) {
+    const std::string cannot = "cannot write " + what + " to " + path;
     if (path.empty()) return cannot + ": no file named";
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {

@@ -18,6 +18,14 @@ struct CommandLine {
     int levels = 1;      // 0 or more
     int onlyLevel = -1;  // -1 for none, else 0 or more (only with autoplay)
     std::string report;  // empty: standard output (only with autoplay)
+    int windowWidth = 540;   // --window WxH, each side MinWindowSide to MaxWindowSide
+    int windowHeight = 960;
+    std::string screenshot;  // empty: none; else the PNG file the last frame is drawn into
+
+    static constexpr int MinWindowSide = 64;
+    static constexpr int MaxWindowSide = 16384;
+    // Frames a picture is taken after when --frames does not say.
+    static constexpr long ScreenshotFrames = 120;
 
     bool operator==(const CommandLine&) const = default;
 };
@@ -37,5 +45,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
 // Why the report cannot be written to `path`, or empty: the path must not name a directory, and
 // the file must be writable, or its directory must exist and take new files. Writes nothing.
 std::string CheckReportPath(const std::string& path);
+// The same for any file the run writes at its end; `what` names it in the message ("the report").
+std::string CheckOutputPath(const std::string& path, const std::string& what);
 
 }  // namespace Zo::Boot

@@ -1,7 +1,5 @@
 #include "boot/Program.h"
 
-#include <time.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include "boot/CommandLine.h"
 #include "boot/GameHost.h"
 #include "boot/StopSignals.h"
+#include "boot/WindowedGame.h"
 #include "platform/prefs/DataDir.h"
 #include "platform/prefs/DataDirLock.h"
 
@@ -27,7 +26,7 @@ int Fail(const std::string& message) {
 }
 
 // The bot plays line.levels levels; the report goes to the file or to standard output.
-int RunBatch(const CommandLine& line, const std::string& dataDir) {
+int RunBatch(const CommandLine& line, const std::string& dataDir, bool hasDisplay) {
     AutoplayOptions options;
     options.dataDir = dataDir;
     options.contentDir = line.contentDir;
@@ -59,6 +58,10 @@ int RunBatch(const CommandLine& line, const std::string& dataDir) {
         out << json;
         if (!out.flush()) rc = Fail("cannot write the report to " + line.report);
     }
+    if (!line.screenshot.empty())
+        if (const std::string error = TakeScreenshot(run.Host(), line.screenshot, line.windowWidth, line.windowHeight, hasDisplay);
+            !error.empty())
+            rc = Fail(error);
     if (const int signal = StopSignal()) {
         std::fprintf(stderr, "lastspot: stopped by %s after %zu of %d levels\n", SignalName(signal),
                      report.levels.size(), line.levels);
@@ -69,34 +72,27 @@ int RunBatch(const CommandLine& line, const std::string& dataDir) {
     return rc;
 }
 
-// Waits until `deadline` on the monotonic clock, or until a stop is asked for.
-void PaceUntil(const timespec& deadline) {
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR && !StopRequested()) {
-    }
-}
-
-int RunGame(const CommandLine& line, const std::string& dataDir) {
+// The game for a number of frames at a fixed frame length, then its picture.
+int RunForScreenshot(const CommandLine& line, const std::string& dataDir, bool hasDisplay) {
     GameHost game({dataDir, line.contentDir, line.seed});
     if (!game.Start()) return Fail(game.Error());
-    if (!line.headless)
-        std::fputs("lastspot: this build has no window yet; running the game headless in real time\n", stderr);
+    game.RunFrames(line.frames < 0 ? CommandLine::ScreenshotFrames : line.frames);
+    int rc = 0;
+    if (const std::string error = TakeScreenshot(game, line.screenshot, line.windowWidth, line.windowHeight, hasDisplay);
+        !error.empty())
+        rc = Fail(error);
+    if (const std::string error = game.SaveProgress(); !error.empty()) return Fail(error);
+    return rc;
+}
+
+int RunGame(const CommandLine& line, const std::string& dataDir, bool hasDisplay) {
+    if (!line.screenshot.empty()) return RunForScreenshot(line, dataDir, hasDisplay);
+    if (!line.headless) return RunWindowed(line, dataDir, hasDisplay);
+    GameHost game({dataDir, line.contentDir, line.seed});
+    if (!game.Start()) return Fail(game.Error());
 
     const float frame = 1.0f / 60.0f;
-    constexpr long frameNanos = 16'666'667;
-    timespec next{};
-    ::clock_gettime(CLOCK_MONOTONIC, &next);
-    for (long n = 0; (line.frames < 0 || n < line.frames) && !StopRequested(); ++n) {
-        game.RunFrames(1, frame);
-        if (!line.headless) {
-            // Without a window there is no vsync: pace the loop to the target frame rate.
-            next.tv_nsec += frameNanos;
-            if (next.tv_nsec >= 1'000'000'000) {
-                next.tv_nsec -= 1'000'000'000;
-                ++next.tv_sec;
-            }
-            PaceUntil(next);
-        }
-    }
+    for (long n = 0; (line.frames < 0 || n < line.frames) && !StopRequested(); ++n) game.RunFrames(1, frame);
     // A stop request is how a game without a window is closed: a normal end.
     if (const int signal = StopSignal()) std::fprintf(stderr, "lastspot: stopped by %s\n", SignalName(signal));
     if (const std::string error = game.SaveProgress(); !error.empty()) return Fail(error);
@@ -130,6 +126,12 @@ int RunProgram(const std::vector<std::string>& args, const std::string& defaultC
             return 2;
         }
     }
+    if (!line.screenshot.empty()) {
+        if (const std::string error = CheckOutputPath(line.screenshot, "the picture"); !error.empty()) {
+            std::fprintf(stderr, "lastspot: %s\n", error.c_str());
+            return 2;
+        }
+    }
     Platform::DataDirLock lock;
     if (const std::string error = lock.Acquire(dir.path); !error.empty()) return Fail(error);
 
@@ -137,7 +139,12 @@ int RunProgram(const std::vector<std::string>& args, const std::string& defaultC
         const auto env = getEnv("LASTSPOT_CONTENT_DIR");
         line.contentDir = env && !env->empty() ? *env : defaultContentDir;
     }
-    return line.autoplay ? RunBatch(line, dir.path) : RunGame(line, dir.path);
+    const auto named = [&](const char* name) {
+        const auto value = getEnv(name);
+        return value && !value->empty();
+    };
+    const bool hasDisplay = named("DISPLAY") || named("WAYLAND_DISPLAY");
+    return line.autoplay ? RunBatch(line, dir.path, hasDisplay) : RunGame(line, dir.path, hasDisplay);
 }
 
 }  // namespace Zo::Boot

@@ -21,7 +21,8 @@ std::string Describe(const CommandLine& c) {
            std::to_string(c.frames) + " data-dir " + (c.dataDir ? "'" + *c.dataDir + "'" : "none") + " content '" +
            c.contentDir + "' seed " + std::to_string(c.seed) + " autoplay " + std::to_string(c.autoplay) +
            " levels " + std::to_string(c.levels) + " only-level " + std::to_string(c.onlyLevel) + " report '" +
-           c.report + "'";
+           c.report + "' window " + std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight) +
+           " screenshot '" + c.screenshot + "'";
 }
 
 TEST(CommandLine, RefusesEveryBadValueWithTheOptionAndWhatItGot) {
@@ -57,6 +58,26 @@ TEST(CommandLine, RefusesEveryBadValueWithTheOptionAndWhatItGot) {
         {{"--data-dir", ""}, "--data-dir needs a directory, got an empty one", false},
         {{"--content", ""}, "--content needs a directory, got an empty one", false},
         {{"--autoplay", "--report", ""}, "--report needs a file, got an empty one", false},
+        // A window size: two sides, each in range, and nothing else.
+        {{"--window", "63x960"}, "--window 63x960 is out of range (each side 64 to 16384)", false},
+        {{"--window", "540x16385"}, "--window 540x16385 is out of range (each side 64 to 16384)", false},
+        {{"--window", "0x0"}, "--window 0x0 is out of range (each side 64 to 16384)", false},
+        {{"--window", "99999999999999999999x960"},
+         "--window 99999999999999999999x960 is out of range (each side 64 to 16384)", false},
+        {{"--window", "540"}, "--window needs a size like 540x960, got '540'", false},
+        {{"--window", "540x"}, "--window needs a size like 540x960, got '540x'", false},
+        {{"--window", "x960"}, "--window needs a size like 540x960, got 'x960'", false},
+        {{"--window", "540X960"}, "--window needs a size like 540x960, got '540X960'", false},
+        {{"--window", "540x960x2"}, "--window needs a size like 540x960, got '540x960x2'", false},
+        {{"--window", "-540x960"}, "--window needs a size like 540x960, got '-540x960'", false},
+        {{"--window", "540x+960"}, "--window needs a size like 540x960, got '540x+960'", false},
+        {{"--window", "540.5x960"}, "--window needs a size like 540x960, got '540.5x960'", false},
+        {{"--window"}, "--window needs a size like 540x960", true},
+        {{"--screenshot", ""}, "--screenshot needs a file, got an empty one", false},
+        {{"--screenshot"}, "--screenshot needs a file", true},
+        // A size for a window that will not open.
+        {{"--headless", "--window", "540x960"},
+         "--window needs a window or a picture: leave out --headless, or add --screenshot", true},
         // The form of the line.
         {{"--levels"}, "--levels needs a number", true},
         {{"--data-dir"}, "--data-dir needs a directory", true},
@@ -112,6 +133,20 @@ TEST(CommandLine, AcceptsEveryValueInsideItsRange) {
              c.onlyLevel = 4;
              c.frames = 100;
          })},
+        {{"--window", "64x16384"}, with([](CommandLine& c) { c.windowWidth = 64, c.windowHeight = 16384; })},
+        {{"--window", "16384x64", "--window", "0720x1280"},
+         with([](CommandLine& c) { c.windowWidth = 720, c.windowHeight = 1280; })},
+        {{"--screenshot", "shot.png", "--headless", "--window", "300x400", "--frames", "5"}, with([](CommandLine& c) {
+             c.screenshot = "shot.png";
+             c.headless = true;
+             c.windowWidth = 300, c.windowHeight = 400;
+             c.frames = 5;
+         })},
+        {{"--autoplay", "--screenshot", "end.png", "--levels", "2"}, with([](CommandLine& c) {
+             c.autoplay = true;
+             c.screenshot = "end.png";
+             c.levels = 2;
+         })},
         // A value is taken as it stands, even when it looks like an option.
         {{"--data-dir", "--headless"}, with([](CommandLine& c) { c.dataDir = "--headless"; })},
         {{"--help", "--bogus"}, with([](CommandLine& c) { c.help = true; })},
@@ -161,6 +196,9 @@ TEST(CommandLine, TheReportPathIsCheckedBeforeTheRun) {
     EXPECT_EQ(CheckReportPath(dir.File("missing/new.json")), "cannot write the report to " +
                                                                  dir.File("missing/new.json") + ": the directory " +
                                                                  dir.File("missing") + " does not exist");
+    // The picture's file is checked the same way, and named as what it is.
+    EXPECT_EQ(Zo::Boot::CheckOutputPath(dir.File("sub"), "the picture"),
+              "cannot write the picture to " + dir.File("sub") + ": it is a directory");
     // Checking writes nothing.
     EXPECT_FALSE(std::filesystem::exists(dir.File("new.json")));
     EXPECT_EQ(Testing::ReadFile(dir.File("existing.json")), "old");

@@ -7,12 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -171,6 +173,27 @@ TEST(Program, ARunWhoseProgressCannotBeSavedSaysSoAndFails) {
     }
 }
 
+TEST(Program, WithoutADisplayTheGameSaysToRunHeadlessAndTouchesNoProgress) {
+    TempDir data;
+    ChildProcess child([&] {
+        const Platform::EnvLookup noDisplay = [](const char* name) -> std::optional<std::string> {
+            if (std::string_view(name) == "DISPLAY" || std::string_view(name) == "WAYLAND_DISPLAY") return std::nullopt;
+            const char* value = std::getenv(name);
+            return value ? std::optional<std::string>(value) : std::nullopt;
+        };
+        return Zo::Boot::RunProgram({"--frames", "10", "--data-dir", data.Path(), "--content", kContent}, kContent,
+                                    {"lastspot", "LASTSPOT_DATA_DIR"}, noDisplay);
+    });
+    ASSERT_TRUE(child.Wait(30));
+    EXPECT_EQ(child.ExitCode(), 1);
+    // One line, and it names the way to play without a display.
+    const std::string said = child.Output();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("no display"), std::string::npos) << said;
+    EXPECT_NE(said.find("--headless"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(data.File("prefs.json")));
+}
+
 TEST(Program, AStopSignalEndsTheGameAndKeepsWhatItHas) {
     struct Case {
         const char* name;
@@ -180,9 +203,11 @@ TEST(Program, AStopSignalEndsTheGameAndKeepsWhatItHas) {
         const char* said;
     };
     const std::vector<Case> cases = {
-        // Real time: the loop spends most of its time waiting for the next frame.
-        {"the paced game, SIGTERM", {"--frames", "1000000"}, SIGTERM, 0, "lastspot: stopped by SIGTERM"},
-        {"the paced game, SIGINT", {"--frames", "1000000"}, SIGINT, 0, "lastspot: stopped by SIGINT"},
+        // (The game in its window is stopped the same way: tests/display, which has a display.)
+        {"the headless game, SIGTERM", {"--headless", "--frames", "100000000"}, SIGTERM, 0,
+         "lastspot: stopped by SIGTERM"},
+        {"the headless game, SIGINT", {"--headless", "--frames", "100000000"}, SIGINT, 0,
+         "lastspot: stopped by SIGINT"},
         {"a batch run", {"--headless", "--autoplay", "--levels", "1000000"}, SIGTERM, 128 + SIGTERM,
          "lastspot: stopped by SIGTERM after "},
     };
@@ -190,10 +215,11 @@ TEST(Program, AStopSignalEndsTheGameAndKeepsWhatItHas) {
         SCOPED_TRACE(c.name);
         TempDir data;
         const std::string report = data.File("report.json");
+        const bool batch = std::find(c.args.begin(), c.args.end(), "--autoplay") != c.args.end();
         ChildProcess child([&] {
             Args args = c.args;
             args.insert(args.end(), {"--data-dir", data.Path()});
-            if (c.args.size() > 2) args.insert(args.end(), {"--report", report});
+            if (batch) args.insert(args.end(), {"--report", report});
             return RunLastSpot(args);
         });
         // Once the game has stored something it is surely past its start.
@@ -206,7 +232,7 @@ TEST(Program, AStopSignalEndsTheGameAndKeepsWhatItHas) {
         EXPECT_EQ(child.ExitCode(), c.exitCode) << child.Output();
         EXPECT_NE(child.Output().find(c.said), std::string::npos) << child.Output();
         EXPECT_TRUE(Platform::PrefsStore(data.Path()).HasKey("LevelList"));
-        if (c.args.size() > 2) {
+        if (batch) {
             EXPECT_TRUE(nlohmann::json::parse(ReadFile(report))["levels"].is_array());
         }
     }

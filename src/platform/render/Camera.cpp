@@ -7,6 +7,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Material.h"
 #include "platform/render/Screen.h"
 
 namespace Platform {
@@ -19,7 +20,8 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
         .Field("orthographicSize", &Camera::orthographicSize)
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("depthTextureMode", &Camera::depthTextureMode)
-        .Field("depth", &Camera::depth);
+        .Field("depth", &Camera::depth)
+        .Field("background", &Camera::background);
 }
 
 std::vector<Camera*> Camera::AllCameras() {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/DataAsset.h"
 #include "platform/math/Color.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Vector3.h"
@@ -10,6 +11,7 @@ namespace Platform {
 
 template <class T>
 class TypeBuilder;
+class Material;
 
 // Extra buffers a camera renders for shaders.
 enum class DepthTextureMode { None, Depth, DepthNormals };
@@ -36,6 +38,9 @@ public:
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     DepthTextureMode depthTextureMode = DepthTextureMode::None;
     float depth = 0;             // drawing order: lower first
+    // A two-colour sky behind the view: the material's "_TopColor" at the top of the screen
+    // blending into its "_BottomColor" at the bottom. Without one, backgroundColor fills it.
+    AssetRef<Material> background;
 
     // The first enabled camera on an active object tagged "MainCamera", in scene order; or none.
     static Camera* Main();

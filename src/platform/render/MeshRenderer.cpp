@@ -9,6 +9,7 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
         .Field("mesh", &MeshRenderer::mesh)
         .Field("primitive", &MeshRenderer::primitive)
         .Field("size", &MeshRenderer::size)
+        .Field("center", &MeshRenderer::center)
         .Field("color", &MeshRenderer::color);
 }
 

@@ -20,6 +20,7 @@ public:
     AssetRef<Mesh> mesh;
     PrimitiveType primitive = PrimitiveType::Box;  // used when there is no mesh
     Vector3 size = Vector3::one();
+    Vector3 center;                                // where the shape sits in the object's space
     Color color = Color::white();                  // shown when no material gives a colour
 
     // The first material, or none.

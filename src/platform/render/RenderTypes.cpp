@@ -17,7 +17,10 @@ void RegisterRenderTypes() {
                                                            {"Cylinder", static_cast<int>(PrimitiveType::Cylinder)},
                                                            {"Capsule", static_cast<int>(PrimitiveType::Capsule)},
                                                            {"Plane", static_cast<int>(PrimitiveType::Plane)},
-                                                           {"Custom", static_cast<int>(PrimitiveType::Custom)}});
+                                                           {"Custom", static_cast<int>(PrimitiveType::Custom)},
+                                                           {"RoundedBox", static_cast<int>(PrimitiveType::RoundedBox)},
+                                                           {"Wedge", static_cast<int>(PrimitiveType::Wedge)},
+                                                           {"Ramp", static_cast<int>(PrimitiveType::Ramp)}});
     RegisterEnum<DepthTextureMode>("Platform.DepthTextureMode",
                                    {{"None", static_cast<int>(DepthTextureMode::None)},
                                     {"Depth", static_cast<int>(DepthTextureMode::Depth)},
@@ -28,6 +31,7 @@ void RegisterRenderTypes() {
                                     {"LocalEulerAngles", static_cast<int>(AnimatedProperty::LocalEulerAngles)},
                                     {"Float", static_cast<int>(AnimatedProperty::Float)}});
     RegisterAsset<Material>("Platform.Material");
+    RegisterStruct<MeshPart>("Platform.MeshPart");
     RegisterAsset<Mesh>("Platform.Mesh");
     RegisterComponent<MeshRenderer>("Platform.MeshRenderer");
     RegisterComponent<TrailRenderer>("Platform.TrailRenderer");

@@ -1,0 +1,144 @@
+#include "boot/WindowedGame.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "boot/CommandLine.h"
+#include "boot/GameHost.h"
+#include "boot/StopSignals.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Font.h"
+#include "platform/render/RenderFrame.h"
+#include "platform/render/Screen.h"
+#include "platform/render/gl/GlRenderBackend.h"
+#include "platform/ui/UISystem.h"
+#include "platform/window/Window.h"
+
+namespace Zo::Boot {
+namespace {
+
+// The interface's face; a missing font costs the text, not the game.
+constexpr const char* FontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+using Clock = std::chrono::steady_clock;
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "lastspot: %s\n", message.c_str());
+    return 1;
+}
+
+// The window, its device and the font: everything that draws.
+struct Display {
+    std::unique_ptr<Platform::Window> window;
+    Platform::Font font;
+    std::unique_ptr<Platform::IRenderBackend> backend;
+    Platform::FrameBuilder builder;
+    Platform::RenderFrame frame;
+
+    std::string Open(const Platform::WindowOptions& options) {
+        std::string error;
+        window = Platform::Window::Open(options, error);
+        if (!window) return error + "; run with --headless to play without a window";
+        if (std::string fontError; !font.Load(FontPath, fontError))
+            std::fprintf(stderr, "lastspot: %s; the interface shows no text\n", fontError.c_str());
+        backend = Platform::CreateGlRenderBackend(&font, error);
+        if (!backend) return error + "; run with --headless to play without a window";
+        return {};
+    }
+};
+
+}  // namespace
+
+int RunWindowed(const CommandLine& line, const std::string& dataDir, bool hasDisplay) {
+    if (!hasDisplay)
+        return Fail("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); run with --headless "
+                    "to play without one");
+    Display display;
+    if (const std::string error = display.Open({line.windowWidth, line.windowHeight}); !error.empty())
+        return Fail(error);
+    Platform::Window& window = *display.window;
+    // The screen is the window's drawable, in pixels, before the game's canvases first lay out.
+    Platform::Screen::SetSize(window.DrawableWidth(), window.DrawableHeight());
+    Platform::Screen::SetDpi(window.Dpi());
+
+    GameHost game({dataDir, line.contentDir, line.seed});
+    if (!game.Start()) return Fail(game.Error());
+    Platform::UISystem* ui = game.GetEngine().GetSystem<Platform::UISystem>();
+
+    // Game time runs while the window has the focus and the player has not paused.
+    bool focusLost = false, pausedByPlayer = false, closed = false;
+    const auto paused = [&] { return focusLost || pausedByPlayer; };
+    const auto pause = [&] {
+        // A finger held down when the game stops is let go, so it does not drive on after.
+        if (ui && ui->IsPointerDown()) {
+            ui->InjectPointerCancel(ui->ActivePointerId());
+            ui->DispatchPending();
+        }
+    };
+    constexpr auto Frame = std::chrono::nanoseconds(16'666'667);
+    std::vector<Platform::WindowEvent> events;
+    Platform::FrameOptions drawing{display.font.Loaded() ? &display.font : nullptr, {}};
+    Clock::time_point last = Clock::now();
+    for (long n = 0; (line.frames < 0 || n < line.frames) && !StopRequested() && !closed &&
+                     !game.GetEngine().IsQuitting();
+         ++n) {
+        const Clock::time_point frameStart = Clock::now();
+        window.Poll(events);
+        for (const Platform::WindowEvent& e : events) {
+            using Kind = Platform::WindowEvent::Kind;
+            const bool wasPaused = paused();
+            switch (e.kind) {
+                case Kind::Close: closed = true; break;
+                case Kind::FocusLost: focusLost = true; break;
+                case Kind::FocusGained: focusLost = false; break;
+                case Kind::PauseKey: pausedByPlayer = !pausedByPlayer; break;
+                case Kind::Resized:
+                    if (ui) ui->SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+                    else Platform::Screen::SetSize(window.DrawableWidth(), window.DrawableHeight());
+                    break;
+                default:
+                    if (ui && !paused()) Platform::DeliverPointer(*ui, e);
+                    break;
+            }
+            if (!wasPaused && paused()) pause();
+        }
+        // Real time since the last frame; the engine runs the fixed 0.02 s steps it owes from it,
+        // a few at most, so a long stall is dropped rather than caught up.
+        const float dt = std::chrono::duration<float>(frameStart - last).count();
+        last = frameStart;
+        if (!paused()) game.RunFrames(1, dt);
+
+        drawing.overlayText = paused() ? (focusLost && !pausedByPlayer ? "Paused" : "Paused\nEsc to play on") : "";
+        display.builder.Build(drawing, display.frame);
+        display.backend->Draw(display.frame);
+        window.Present();
+        // Without vsync (or when the driver does not wait, as a hidden or virtual display may),
+        // the loop keeps to 60 frames a second itself.
+        if (!window.HasVsync() || Clock::now() - frameStart < Frame / 4) std::this_thread::sleep_until(frameStart + Frame);
+    }
+    if (const int signal = StopSignal())
+        std::fprintf(stderr, "lastspot: stopped by %s\n", signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal");
+    if (const std::string error = game.SaveProgress(); !error.empty()) return Fail(error);
+    return 0;
+}
+
+std::string TakeScreenshot(GameHost& game, const std::string& file, int width, int height, bool hasDisplay) {
+    Display display;
+    if (const std::string error = display.Open({width, height, "Last Spot", true, !hasDisplay}); !error.empty())
+        return error;
+    // The picture's size is the screen's: the camera and the canvases follow it.
+    if (auto* ui = game.GetEngine().GetSystem<Platform::UISystem>()) ui->SetScreenSize(width, height);
+    else Platform::Screen::SetSize(width, height);
+    Platform::FrameOptions drawing{display.font.Loaded() ? &display.font : nullptr, {}};
+    display.builder.Build(drawing, display.frame);
+    Platform::Picture picture;
+    std::string error;
+    if (!display.backend->Capture(display.frame, picture, error)) return error;
+    return Platform::WritePng(picture, file);
+}
+
+}  // namespace Zo::Boot
