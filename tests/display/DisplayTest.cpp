@@ -28,7 +28,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/prefs/TempDir.h"
+#include "platform/support/TempDir.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/Material.h"
@@ -45,6 +45,13 @@
 using namespace Platform;
 
 namespace {
+
+// What the player bot would read off the screen now.
+Zo::Boot::BotView LookOnce(const Platform::SceneManager& scenes) {
+    Zo::Boot::ScreenReader reader;
+    reader.Find(scenes);
+    return reader.Look();
+}
 
 constexpr const char* FontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -178,7 +185,7 @@ TEST_F(DisplayTest, ThePlayersCarIsOnScreenInItsPaintWhereTheCameraShowsIt) {
     ASSERT_TRUE(game.Start()) << game.Error();
     game.GetEngine().GetSystem<UISystem>()->SetScreenSize(540, 960);
     game.RunFrames(120);
-    const Zo::Boot::BotView view = Zo::Boot::LookAtScreen(game.GetEngine().Scenes());
+    const Zo::Boot::BotView view = LookOnce(game.GetEngine().Scenes());
     ASSERT_TRUE(view.carOnTrack);
     Camera* camera = Camera::Main();
     ASSERT_NE(camera, nullptr);
@@ -214,7 +221,7 @@ TEST_F(DisplayTest, TheMouseTurnsTheDialAndDrivesTheCar) {
     game.RunFrames(60);
     const auto* dial = game.GetEngine().Scenes().FindObjectOfType<Zo::InputSystem::DragInput>();
     ASSERT_NE(dial, nullptr);
-    const Vector3 start = Zo::Boot::LookAtScreen(game.GetEngine().Scenes()).carPosition;
+    const Vector3 start = LookOnce(game.GetEngine().Scenes()).carPosition;
 
     SDL_Window* sdl = SDL_GL_GetCurrentWindow();
     ASSERT_NE(sdl, nullptr);
@@ -262,7 +269,7 @@ TEST_F(DisplayTest, TheMouseTurnsTheDialAndDrivesTheCar) {
     game.RunFrames(1);
     EXPECT_NE(dial->GetXInput(), 0.0f);
     game.RunFrames(60);  // held: the car drives
-    const Vector3 driven = Zo::Boot::LookAtScreen(game.GetEngine().Scenes()).carPosition;
+    const Vector3 driven = LookOnce(game.GetEngine().Scenes()).carPosition;
     EXPECT_GT((driven - start).Magnitude(), 1.0f);
 
     push(SDL_MOUSEBUTTONUP, 150, 200);

@@ -17,7 +17,7 @@
 #include "platform/render/RenderFrame.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UIFixture.h"
+#include "platform/support/UIWorld.h"
 
 using namespace Platform;
 
