@@ -33,9 +33,9 @@ NAMESPACE_HEAD = re.compile(r"\bnamespace\s+(?P<name>[A-Za-z_][\w:]*)?\s*\{")
 def load_layers(root):
     """The layer table, read by the layer check itself so the two never disagree."""
     path = os.path.join(root, "tools", "check-layers.py")
-    spec = importlib.util.spec_from_file_location("check_layers", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    loader_info = importlib.util.spec_from_file_location("check_layers", path)
+    module = importlib.util.module_from_spec(loader_info)
+    loader_info.loader.exec_module(module)
     units = module.read_table(os.path.join(root, "src", "layers.txt"))
     return units, module.folder_keys(units)
 
