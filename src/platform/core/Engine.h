@@ -12,8 +12,7 @@ class SceneManager;
 class TickSystem;
 class RoutineScheduler;
 class TweenManager;
-class DisposableSource;
-enum class DisposableKind : uint8_t;
+class ConnectionTable;
 
 // A subsystem plugged into the frame loop (physics, audio, input, rendering...).
 class EngineSystem {
@@ -24,8 +23,8 @@ public:
     virtual void FrameEnd() {}                // after late updates: audio, rendering
 };
 
-// One running game: the object table, scenes, clock, ticks, routines, tweens and the plugged-in
-// systems. Exactly one engine is current; tests make a fresh one per test.
+// One running game: the object table, connections, scenes, clock, ticks, routines, tweens and the
+// plugged-in systems. Exactly one engine is current; tests make a fresh one per test.
 class Engine {
 public:
     Engine();
@@ -42,6 +41,7 @@ public:
     TickSystem& Ticks() { return *ticks; }
     RoutineScheduler& Routines() { return *routines; }
     TweenManager& Tweens() { return *tweens; }
+    ConnectionTable& Connections() { return *connections; }
 
     void AddSystem(std::unique_ptr<EngineSystem> system);
     template <class T>
@@ -50,9 +50,6 @@ public:
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
     }
-    void SetDisposableSource(DisposableKind kind, DisposableSource* source);
-    DisposableSource* GetDisposableSource(DisposableKind kind) const;
-
     // One frame of `realDelta` seconds of wall time.
     void Step(float realDelta);
     // Tests: n frames of equal length.
@@ -67,13 +64,14 @@ public:
 private:
     void FixedStep();
     std::unique_ptr<ObjectTable> objects;
+    // Made first and gone last: every source closes its connections here as it goes.
+    std::unique_ptr<ConnectionTable> connections;
     Clock clock;
     std::unique_ptr<SceneManager> scenes;
     std::unique_ptr<TickSystem> ticks;
     std::unique_ptr<RoutineScheduler> routines;
     std::unique_ptr<TweenManager> tweens;
     std::vector<std::unique_ptr<EngineSystem>> systems;
-    DisposableSource* sources[8] = {};
     Engine* previous = nullptr;
     bool quitting = false;
 };

@@ -123,12 +123,12 @@ TEST_F(EventBusTest, LevelEndDropsLevelListenersAfterTheyHearIt) {
         bus.Initialize();
         journal.clear();
         Probe level(journal, "level"), manager(journal, "manager"), removed(journal, "removed");
-        bus.Register(end, level.Me(), true);
-        bus.Register(EventTypes::LevelStart, level.Me(), true);
-        bus.Register(end, manager.Me(), false);
+        bus.Register(end, level.Me(), Platform::EndOn::Round);
+        bus.Register(EventTypes::LevelStart, level.Me(), Platform::EndOn::Round);
+        bus.Register(end, manager.Me());
         // Removed by hand before the end: its record finds nothing and takes no one else.
-        bus.Register(EventTypes::LevelStart, removed.Me(), true);
-        bus.Register(EventTypes::LevelStart, manager.Me(), false);
+        bus.Register(EventTypes::LevelStart, removed.Me(), Platform::EndOn::Round);
+        bus.Register(EventTypes::LevelStart, manager.Me());
         bus.Unregister(EventTypes::LevelStart, removed.Me());
 
         bus.InvokeEvent(end);
@@ -144,8 +144,8 @@ TEST_F(EventBusTest, LevelEndDropsLevelListenersAfterTheyHearIt) {
 
 TEST_F(EventBusTest, StationaryChannelDropsOnlyAutoListenersAtLevelEnd) {
     Probe level(journal, "level"), steady(journal, "steady");
-    bus.RegisterOnStationary(level.Me(), true);
-    bus.RegisterOnStationary(steady.Me(), false);
+    bus.RegisterOnStationary(level.Me(), Platform::EndOn::Round);
+    bus.RegisterOnStationary(steady.Me());
     const Vector3Args drag(1, 2, 0);
     bus.RunOnStationary(drag);
     EXPECT_EQ(journal, (std::vector<std::string>{"level", "steady"}));
@@ -159,8 +159,8 @@ TEST_F(EventBusTest, StationaryChannelDropsOnlyAutoListenersAtLevelEnd) {
 
 TEST_F(EventBusTest, UnregisterOnStationaryDropsTheOldestRecordWhateverItNames) {
     Probe a(journal, "a"), b(journal, "b");
-    bus.RegisterOnStationary(a.Me(), true);
-    bus.RegisterOnStationary(b.Me(), true);
+    bus.RegisterOnStationary(a.Me(), Platform::EndOn::Round);
+    bus.RegisterOnStationary(b.Me(), Platform::EndOn::Round);
     bus.UnregisterOnStationary(b.Me());
     ASSERT_EQ(bus.FastEvents().size(), 1u);
     // a's record went; b's stays, so the level end leaves a registered.
@@ -185,7 +185,7 @@ TEST_F(EventBusTest, ListenerOfADestroyedComponentIsSkipped) {
 
 TEST_F(EventBusTest, InitializeStartsEmptyWithTheRemovalFirstOnLevelEnds) {
     Probe a(journal, "a");
-    bus.Register(EventTypes::LevelStart, a.Me(), true);
+    bus.Register(EventTypes::LevelStart, a.Me(), Platform::EndOn::Round);
     bus.Initialize();
     EXPECT_EQ(bus.ListenerCount(EventTypes::LevelStart), 0u);
     EXPECT_TRUE(bus.AutoUnregisterEvents().empty());

@@ -1,6 +1,6 @@
 #include "PhysicsTestSupport.h"
 
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 
 namespace {
 using namespace PhysicsTesting;
@@ -189,11 +189,11 @@ TEST_F(ContactTest, StreamsEndWhenDisposedEvenFromInsideTheirCallback) {
     GameObject* ball = Ball("Ball", Vector3(0, 0, 0));
     Body(ball, 1, false);
     int self = 0, later = 0, bound = 0;
-    Disposable selfHandle, laterHandle;
+    Connection selfHandle, laterHandle;
     selfHandle = Physics::OnTriggerEnter(ball, [&](Collider*) {
         ++self;
-        selfHandle.Dispose();
-        laterHandle.Dispose();  // not yet run for this contact: it must not run
+        selfHandle.Disconnect();
+        laterHandle.Disconnect();  // not yet run for this contact: it must not run
     });
     laterHandle = Physics::OnTriggerEnter(ball, [&](Collider*) { ++later; });
     Physics::OnTriggerEnter(zone, [&](Collider*) { ++bound; }).AddTo(zone, EndOn::Disable);
@@ -201,7 +201,7 @@ TEST_F(ContactTest, StreamsEndWhenDisposedEvenFromInsideTheirCallback) {
     EXPECT_EQ(self, 1);
     EXPECT_EQ(later, 0);
     EXPECT_EQ(bound, 1);
-    EXPECT_FALSE(selfHandle.IsActive());
+    EXPECT_FALSE(selfHandle.IsConnected());
 
     ball->GetComponent<Collider>()->SetEnabled(false);
     ball->GetComponent<Collider>()->SetEnabled(true);
