@@ -9,6 +9,7 @@
 #include "core/events/CoreTestScene.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Ticks.h"
 
 using namespace Zo::Managers;
 using namespace Zo::Managers::Events;
@@ -181,6 +182,50 @@ TEST_F(EventBusTest, ListenerOfADestroyedComponentIsSkipped) {
     engine.Step(1 / 60.f);
     bus.InvokeEvent(EventTypes::LevelStart);
     EXPECT_EQ(ProbeComponent::calls, 1);
+}
+
+TEST_F(EventBusTest, ARegistrationIsAConnectionThatEndsJustItself) {
+    Probe a(journal, "a"), b(journal, "b"), c(journal, "c");
+    Platform::Connection first = bus.Register(EventTypes::EarnScore, a.Me());
+    bus.Register(EventTypes::EarnScore, b.Me());
+    bus.Register(EventTypes::EarnScore, a.Me());
+    Platform::Connection later;
+    bus.Register(EventTypes::EarnScore, Listener::Lambda(&b, 1, [&](const EventArgs*) { later.Disconnect(); }));
+    later = bus.Register(EventTypes::EarnScore, c.Me());
+    // The handle ends its own registration, not the most recent equal one; a raise under way keeps
+    // what it captured.
+    first.Disconnect();
+    bus.InvokeEvent(EventTypes::EarnScore);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b", "a", "c"}));
+    EXPECT_FALSE(later.IsConnected());
+    journal.clear();
+    bus.InvokeEvent(EventTypes::EarnScore);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(EventBusTest, TheLevelEndEndsTheRoundBeforeOtherListenersHearIt) {
+    Probe manager(journal, "manager");
+    const Platform::Connection tick = Platform::Ticks::EveryUpdate([] {}).AddTo(nullptr, Platform::EndOn::Round);
+    bool tickEndedFirst = false;
+    bus.Register(EventTypes::LevelFinish,
+                 Listener::Lambda(&manager, 1, [&](const EventArgs*) { tickEndedFirst = !tick.IsConnected(); }));
+    bus.InvokeEvent(EventTypes::LevelFinish);
+    EXPECT_TRUE(tickEndedFirst);
+}
+
+TEST_F(EventBusTest, AComponentListenerEndsWithItsObjectAsAsked) {
+    auto* go = Platform::GameObject::Create("Enemy");
+    auto* probe = go->AddComponent<ProbeComponent>();
+    const Listener l = Listener::Make(probe, &ProbeComponent::OnEvent);
+    const Platform::Connection untilDisabled = bus.Register(EventTypes::LevelStart, l, Platform::EndOn::Disable);
+    const Platform::Connection untilDestroyed = bus.Register(EventTypes::LevelSuccess, l);
+    go->SetActive(false);
+    EXPECT_FALSE(untilDisabled.IsConnected());
+    EXPECT_EQ(bus.ListenerCount(EventTypes::LevelStart), 0u);
+    EXPECT_TRUE(untilDestroyed.IsConnected());
+    Platform::Destroy(go);
+    engine.Step(1 / 60.f);
+    EXPECT_FALSE(untilDestroyed.IsConnected());
 }
 
 TEST_F(EventBusTest, InitializeStartsEmptyWithTheRemovalFirstOnLevelEnds) {
