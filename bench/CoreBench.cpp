@@ -42,7 +42,8 @@ void BM_RaiseEvent(benchmark::State& state) {
     EventManager bus;
     bus.Initialize();
     std::vector<Counter> counters(static_cast<size_t>(state.range(0)));
-    for (Counter& c : counters) bus.Register(EventTypes::EarnScore, Listener::Make(&c, &Counter::OnEvent), Platform::EndOn::Round);
+    for (Counter& c : counters)
+        bus.Register(EventTypes::EarnScore, Listener::Make(&c, &Counter::OnEvent), Platform::EndOn::Round);
     bus.InvokeEvent(EventTypes::EarnScore);  // sizes the snapshot buffer
     Bench::AllocCounter allocs;
     for (auto _ : state) {

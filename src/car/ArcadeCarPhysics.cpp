@@ -71,7 +71,8 @@ void ArcadeCarPhysics::Initialize() {
     carBodyLayer = Layers::NameToLayer("CarBody");
 
     collisionStream.Disconnect();
-    collisionStream = Physics::OnCollisionEnter(go, {this, &ArcadeCarPhysics::OnCarCollision}).AddTo(go, EndOn::Disable);
+    collisionStream =
+        Physics::OnCollisionEnter(go, {this, &ArcadeCarPhysics::OnCarCollision}).AddTo(go, EndOn::Disable);
     StartUpdate();
 }
 

@@ -65,11 +65,13 @@ void CarAudio::PlayTireBrake() {
 
 void CarAudio::StopTireBrake() {
     if (!tireSource) return;
-    SetTireVolume(tireVolume.x * volumeMultiplier, fadeDuration, Platform::Ease::InOutSine, Platform::Tied(this, [this] {
+    auto fadedOut = [this] {
         if (AudioSource* tire = tireSource.Get()) tire->Stop();
         tirePitchTween.Kill();
         tirePitchTween = {};
-    }));
+    };
+    SetTireVolume(tireVolume.x * volumeMultiplier, fadeDuration, Platform::Ease::InOutSine,
+                  Platform::Tied(this, fadedOut));
 }
 
 void CarAudio::PlaySoundWithID(AudioID id) {

@@ -68,7 +68,8 @@ void CarEffects::SetTireMarks(bool emit) {
     CarAudio* sound = audio.Get();
     tireEffectUpdater.Disconnect();
     if (emit) {
-        tireEffectUpdater = Ticks::EveryFixedUpdate({this, &CarEffects::TireCheck}).AddTo(GetGameObject(), EndOn::Disable);
+        tireEffectUpdater =
+            Ticks::EveryFixedUpdate({this, &CarEffects::TireCheck}).AddTo(GetGameObject(), EndOn::Disable);
         if (sound) sound->PlayTireBrake();
     } else {
         for (size_t i = 0; i < tireMarks.size() || i < smokes.size(); ++i) SetTire(i, false);

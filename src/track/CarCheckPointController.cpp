@@ -80,8 +80,8 @@ void CarCheckPointController::Respawn() {
     if (Health* h = health.Get()) h->FullHealth();
     physics->SetGhostMode(true);
 
-    // Neither timer is kept: a later respawn lets these run out at their own times.
-    // Tied to the car: they end with it.
+    // Neither timer is kept: a later respawn lets these run out at their own times. Both are tied to
+    // the car and end with it.
     Platform::GameObject* go = GetGameObject();
     Platform::Ticks::Timer(ghostDuration, {car, [car] {
         if (ArcadeCarPhysics* p = car->CarPhysics()) p->SetGhostMode(false);

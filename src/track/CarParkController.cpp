@@ -140,12 +140,9 @@ void CarParkController::ParkStep() {
 
     Game::CarCheckPointController* checkPoints = car->CheckPointController();
     respawnTimer.Disconnect();
-    if (checkPoints) {
-        Ref<Game::CarCheckPointController> respawn(checkPoints);
-        respawnTimer = Platform::Ticks::Timer(parkDuration, [respawn] {
-                           if (Game::CarCheckPointController* c = respawn.Get()) c->FastRespawn();
-                       }).AddTo(GetGameObject(), EndOn::Disable);
-    }
+    if (checkPoints)
+        respawnTimer = Platform::Ticks::Timer(parkDuration, {checkPoints, &Game::CarCheckPointController::FastRespawn})
+                           .AddTo(GetGameObject(), EndOn::Disable);
     ResetParking();
 }
 

@@ -37,7 +37,8 @@ void EnemyController::Initialize() {
     lastPosition = c->GetTransform()->GetPosition();
 
     if (Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Events())
-        bus->Register(EventTypes::LevelStart, Listener::Make(this, &EnemyController::OnLevelStart), Platform::EndOn::Round);
+        bus->Register(EventTypes::LevelStart, Listener::Make(this, &EnemyController::OnLevelStart),
+                      Platform::EndOn::Round);
 }
 
 void EnemyController::OnLevelStart(const Zo::Managers::Events::EventArgs*) {

@@ -29,9 +29,10 @@ void PlayerController::Initialize() {
 
     Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Events();
     if (!bus) return;
-    bus->Register(EventTypes::OnHoldStart, Listener::Make(this, &PlayerController::OnPointerDown), Platform::EndOn::Round);
-    bus->RegisterOnStationary(Listener::Make(this, &PlayerController::OnPointerDrag), Platform::EndOn::Round);
-    bus->Register(EventTypes::OnHoldFinish, Listener::Make(this, &PlayerController::OnPointerUp), Platform::EndOn::Round);
+    using Platform::EndOn;
+    bus->Register(EventTypes::OnHoldStart, Listener::Make(this, &PlayerController::OnPointerDown), EndOn::Round);
+    bus->RegisterOnStationary(Listener::Make(this, &PlayerController::OnPointerDrag), EndOn::Round);
+    bus->Register(EventTypes::OnHoldFinish, Listener::Make(this, &PlayerController::OnPointerUp), EndOn::Round);
 }
 
 void PlayerController::SetCar(Game::CarController* newCar) {

@@ -16,7 +16,8 @@ void RemoteConfigGetter::Reflect(Platform::TypeBuilder<RemoteConfigGetter>& t) {
 
 void RemoteConfigGetter::Initialize() {
     if (EventManager* bus = MainManager::Events())
-        bus->Register(Events::EventTypes::LevelLoaded, Events::Listener::Make(this, &RemoteConfigGetter::OnLevelLoaded));
+        bus->Register(Events::EventTypes::LevelLoaded,
+                      Events::Listener::Make(this, &RemoteConfigGetter::OnLevelLoaded));
     GetVariablesFromRemote();
 }
 

@@ -9,7 +9,7 @@ class GameObject;
 
 namespace Zo::Utility {
 
-// Game-time timers as disposable handles; disposing the handle stops the timer.
+// Game-time timers as connections; disconnecting stops the timer.
 class TimerUtils {
 public:
     static Platform::Connection Delay(float second, std::function<void()> action);

@@ -174,14 +174,13 @@ public:
     // The source ended it itself (ran out, removed, its list went): no call back.
     void Close(Connection c);
     bool IsConnected(Connection c) const;
-    // True while the connection is open, whether or not its owner still lives.
-    bool IsOpen(Connection c) const { return entries.Contains(c.id); }
 
     void AddToRound(Connection c);
     // Ends every connection added with EndOn::Round, in the order they were added. Connections
     // added while it runs belong to the next round.
     void EndRound();
 
+    // Connections open now (an ended one is freed at once, or when its source notices its owner went).
     size_t OpenCount() const { return entries.Size(); }
 
 private:

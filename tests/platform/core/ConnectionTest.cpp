@@ -102,6 +102,35 @@ TEST(Connection, EndingByHandIsIdempotentAndNeverTakesALaterConnection) {
     }
 }
 
+TEST(Connection, EveryWayOfEndingFreesItsEntry) {
+    for (const Maker& m : Makers()) {
+        SCOPED_TRACE(m.name);
+        Engine engine;
+        int hits = 0;
+        const size_t before = engine.Connections().OpenCount();
+        {
+            CallbackList<> list;
+            Owner* gone = MakeOwner("Gone", &hits);
+            Owner* kept = MakeOwner("Kept", &hits);
+            m.connect(gone, list);
+            Connection byHand = m.connect(kept, list);
+            m.connect(kept, list).AddTo(kept->GetGameObject(), EndOn::Disable);
+            ScopedConnection scoped = m.connect(kept, list);
+            EXPECT_GT(engine.Connections().OpenCount(), before);
+            byHand.Disconnect();
+            kept->GetGameObject()->SetActive(false);
+            Destroy(gone);
+            engine.StepFrames(1);
+            m.fire(engine, list);  // the source notices the owner is gone
+            m.connect(kept, list);  // ends with its owner below, or with the list
+            Destroy(kept->GetGameObject());
+            engine.StepFrames(1);
+            m.fire(engine, list);
+        }
+        EXPECT_EQ(engine.Connections().OpenCount(), before);
+    }
+}
+
 TEST(Connection, AHandleFromAnEarlierEngineNamesNothingInALaterOne) {
     Connection old;
     {

@@ -212,6 +212,35 @@ TEST_F(ContactTest, StreamsEndWhenDisposedEvenFromInsideTheirCallback) {
     EXPECT_EQ(bound, 1);
 }
 
+// Counts its calls in a tally kept outside it, so a call reaching it after it is freed shows.
+class Hearer : public Component {
+public:
+    int* tally = nullptr;
+    void Heard(Collider*) { ++*tally; }
+};
+
+TEST_F(ContactTest, AStreamTiedToAnOwnerEndsWithItAndNeverCallsIt) {
+    Zone("Zone");
+    GameObject* ball = Ball("Ball", Vector3(-3, 0, 0));
+    Drifter(ball, 5);
+    int goneHits = 0, keptHits = 0;
+    auto* gone = GameObject::Create("Gone")->AddComponent<Hearer>();
+    auto* kept = GameObject::Create("Kept")->AddComponent<Hearer>();
+    gone->tally = &goneHits;
+    kept->tally = &keptHits;
+    const Connection toGone = Physics::OnTriggerEnter(ball, {gone, &Hearer::Heard});
+    const Connection toKept = Physics::OnTriggerEnter(ball, {kept, &Hearer::Heard});
+    Destroy(gone);  // only the owner goes; the ball it watched stays
+    Steps(40);
+    EXPECT_EQ(goneHits, 0);
+    EXPECT_EQ(keptHits, 1);
+    EXPECT_FALSE(toGone.IsConnected());
+    EXPECT_TRUE(toKept.IsConnected());
+    Destroy(ball);
+    Steps(1);
+    EXPECT_FALSE(toKept.IsConnected()) << "a stream ends with the object it watches";
+}
+
 TEST_F(ContactTest, CallbacksMaySwitchOffCollidersAndDestroyObjects) {
     GameObject* first = Zone("First", Vector3(0, 0, 0));
     GameObject* second = Zone("Second", Vector3(0.5f, 0, 0));
