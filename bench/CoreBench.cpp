@@ -42,7 +42,8 @@ void BM_RaiseEvent(benchmark::State& state) {
     EventManager bus;
     bus.Initialize();
     std::vector<Counter> counters(static_cast<size_t>(state.range(0)));
-    for (Counter& c : counters) bus.Register(EventTypes::EarnScore, Listener::Make(&c, &Counter::OnEvent), true);
+    for (Counter& c : counters)
+        bus.Register(EventTypes::EarnScore, Listener::Make(&c, &Counter::OnEvent), Platform::EndOn::Round);
     bus.InvokeEvent(EventTypes::EarnScore);  // sizes the snapshot buffer
     Bench::AllocCounter allocs;
     for (auto _ : state) {
@@ -59,7 +60,7 @@ void BM_RaiseStationary(benchmark::State& state) {
     EventManager bus;
     bus.Initialize();
     std::vector<Counter> counters(static_cast<size_t>(state.range(0)));
-    for (Counter& c : counters) bus.RegisterOnStationary(Listener::Make(&c, &Counter::OnEvent), true);
+    for (Counter& c : counters) bus.RegisterOnStationary(Listener::Make(&c, &Counter::OnEvent), Platform::EndOn::Round);
     Vector3Args drag;
     bus.RunOnStationary(drag);
     Bench::AllocCounter allocs;

@@ -40,7 +40,7 @@ struct Track {
     PhysicsWorld* world;
     std::vector<Rigidbody*> motors;
     std::vector<Transform*> cars;
-    std::vector<Disposable> streams;
+    std::vector<Connection> streams;
     int streamHits = 0;
 
     Track() {

@@ -217,8 +217,8 @@ int main(int argc, char** argv) {
         });
         if (run.Start()) {
             bus = Zo::Managers::MainManager::Instance()->GetEventManager();
-            bus->Register(EventTypes::LevelFinish, atLevelEnd, false);
-            bus->Register(EventTypes::LevelRestart, atLevelEnd, false);
+            bus->Register(EventTypes::LevelFinish, atLevelEnd);
+            bus->Register(EventTypes::LevelRestart, atLevelEnd);
             while (run.Step()) {
             }
         }

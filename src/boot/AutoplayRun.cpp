@@ -81,7 +81,7 @@ struct AutoplayRun::Listening {
     template <class F>
     void On(EventTypes type, AutoplayRun* owner, F fn) {
         Listener l = Listener::Lambda(owner, static_cast<std::uintptr_t>(type), std::move(fn));
-        bus->Register(type, l, false);
+        bus->Register(type, l);
         entries.push_back({type, l});
     }
     void Off() {

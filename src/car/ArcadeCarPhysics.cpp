@@ -70,25 +70,18 @@ void ArcadeCarPhysics::Initialize() {
     carRigidLayer = Layers::NameToLayer("CarRigid");
     carBodyLayer = Layers::NameToLayer("CarBody");
 
-    collisionStream.Dispose();
-    Ref<ArcadeCarPhysics> self(this);
-    collisionStream = Physics::OnCollisionEnter(go, [self](const Collision& c) {
-                          if (ArcadeCarPhysics* me = self.Get()) me->OnCarCollision(c);
-                      }).AddTo(go, EndOn::Disable);
+    collisionStream.Disconnect();
+    collisionStream =
+        Physics::OnCollisionEnter(go, {this, &ArcadeCarPhysics::OnCarCollision}).AddTo(go, EndOn::Disable);
     StartUpdate();
 }
 
 void ArcadeCarPhysics::StartUpdate() {
-    carUpdater.Dispose();
-    carPhysicsUpdater.Dispose();
+    carUpdater.Disconnect();
+    carPhysicsUpdater.Disconnect();
     GameObject* go = GetGameObject();
-    Ref<ArcadeCarPhysics> self(this);
-    carUpdater = Ticks::EveryUpdate([self] {
-                     if (ArcadeCarPhysics* me = self.Get()) me->FrameStep();
-                 }).AddTo(go, EndOn::Disable);
-    carPhysicsUpdater = Ticks::EveryFixedUpdate([self] {
-                            if (ArcadeCarPhysics* me = self.Get()) me->PhysicsStep();
-                        }).AddTo(go, EndOn::Disable);
+    carUpdater = Ticks::EveryUpdate({this, &ArcadeCarPhysics::FrameStep}).AddTo(go, EndOn::Disable);
+    carPhysicsUpdater = Ticks::EveryFixedUpdate({this, &ArcadeCarPhysics::PhysicsStep}).AddTo(go, EndOn::Disable);
 }
 
 void ArcadeCarPhysics::OnCarCollision(const Collision& collision) {
@@ -203,13 +196,10 @@ void ArcadeCarPhysics::SetTransform(Transform* target) {
 
     // The joint keeps the relative pose it was anchored in: anchor it again once the physics has
     // seen both bodies at the new place.
-    reanchor.Dispose();
-    Ref<ArcadeCarPhysics> self(this);
-    reanchor = Ticks::NextFixedStep([self] {
-                   ArcadeCarPhysics* me = self.Get();
-                   if (!me) return;
-                   if (FixedJoint* j = me->joint.Get()) j->SetConnectedBody(me->carRb.Get());
-               }).AddTo(GetGameObject(), EndOn::Disable);
+    reanchor.Disconnect();
+    reanchor = Ticks::NextFixedStep({this, [this] {
+                   if (FixedJoint* j = joint.Get()) j->SetConnectedBody(carRb.Get());
+               }}).AddTo(GetGameObject(), EndOn::Disable);
 }
 
 void ArcadeCarPhysics::IgnoreWith(Collider* collider) {

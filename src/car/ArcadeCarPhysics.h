@@ -2,7 +2,7 @@
 #include "car/Axle.h"
 #include "platform/core/CallbackList.h"
 #include "platform/core/Component.h"
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Quaternion.h"
@@ -91,10 +91,10 @@ private:
     Platform::Ref<Game::CarController> controller;
     Platform::Ref<Platform::Rigidbody> rb;
     Platform::Ref<Platform::FixedJoint> joint;
-    Platform::Disposable carUpdater;
-    Platform::Disposable carPhysicsUpdater;
-    Platform::Disposable collisionStream;
-    Platform::Disposable reanchor;
+    Platform::Connection carUpdater;
+    Platform::Connection carPhysicsUpdater;
+    Platform::Connection collisionStream;
+    Platform::Connection reanchor;
     int ignoredLayer = -1;
     int carRigidLayer = -1;
     int carBodyLayer = -1;

@@ -65,14 +65,13 @@ void CarAudio::PlayTireBrake() {
 
 void CarAudio::StopTireBrake() {
     if (!tireSource) return;
-    Ref<CarAudio> self(this);
-    SetTireVolume(tireVolume.x * volumeMultiplier, fadeDuration, Platform::Ease::InOutSine, [self] {
-        CarAudio* me = self.Get();
-        if (!me) return;
-        if (AudioSource* tire = me->tireSource.Get()) tire->Stop();
-        me->tirePitchTween.Kill();
-        me->tirePitchTween = {};
-    });
+    auto fadedOut = [this] {
+        if (AudioSource* tire = tireSource.Get()) tire->Stop();
+        tirePitchTween.Kill();
+        tirePitchTween = {};
+    };
+    SetTireVolume(tireVolume.x * volumeMultiplier, fadeDuration, Platform::Ease::InOutSine,
+                  Platform::Tied(this, fadedOut));
 }
 
 void CarAudio::PlaySoundWithID(AudioID id) {
@@ -108,7 +107,6 @@ void CarAudio::RandomTirePitch() {
     Ref<AudioSource> source = tireSource;
     if (!source) return;
     const float target = Zo::Utility::GameRandom().Range(tirePitch.x, tirePitch.y);
-    Ref<CarAudio> self(this);
     // Speed based: the wobble's length follows from how far the pitch has to go.
     tirePitchTween = Platform::Tweens()
                          .To([source] { return source ? source->GetPitch() : 1.0f; },
@@ -119,12 +117,10 @@ void CarAudio::RandomTirePitch() {
                          .SetSpeedBased()
                          .SetEase(Platform::Ease::InOutSine)
                          .SetTarget(this)
-                         .OnComplete([self] {
-                             CarAudio* me = self.Get();
-                             if (!me) return;
-                             me->tirePitchTween = {};  // this one is done; the next wobble takes the slot
-                             me->RandomTirePitch();
-                         });
+                         .OnComplete(Platform::Tied(this, [this] {
+                             tirePitchTween = {};  // this one is done; the next wobble takes the slot
+                             RandomTirePitch();
+                         }));
 }
 
 }  // namespace Game

@@ -52,28 +52,24 @@ void CarEffects::Initialize() {
     Transform* a = arrow.Get();
     if (!a) return;
     a->GetGameObject()->SetActive(true);
-    arrowUpdater.Dispose();
-    Ref<CarEffects> self(this);
+    arrowUpdater.Disconnect();
     // The arrow shows where the finger asks the car to go, not where it heads yet.
-    arrowUpdater = Ticks::EveryUpdate([self] {
-                       CarEffects* me = self.Get();
-                       Transform* shown = me ? me->arrow.Get() : nullptr;
+    arrowUpdater = Ticks::EveryUpdate({this, [this] {
+                       Transform* shown = arrow.Get();
                        if (!shown || !shown->GetGameObject()->IsActiveInHierarchy()) return;
-                       CarController* c = me->controller.Get();
+                       CarController* c = controller.Get();
                        if (ArcadeCarPhysics* p = c ? c->CarPhysics() : nullptr)
                            shown->SetRotation(Quaternion::Euler(0, p->YAngle(), 0));
-                   }).AddTo(go, EndOn::Disable);
+                   }}).AddTo(go, EndOn::Disable);
 }
 
 void CarEffects::SetTireMarks(bool emit) {
     if (emit == tireMarksEmitting) return;
     CarAudio* sound = audio.Get();
-    tireEffectUpdater.Dispose();
+    tireEffectUpdater.Disconnect();
     if (emit) {
-        Ref<CarEffects> self(this);
-        tireEffectUpdater = Ticks::EveryFixedUpdate([self] {
-                                if (CarEffects* me = self.Get()) me->TireCheck();
-                            }).AddTo(GetGameObject(), EndOn::Disable);
+        tireEffectUpdater =
+            Ticks::EveryFixedUpdate({this, &CarEffects::TireCheck}).AddTo(GetGameObject(), EndOn::Disable);
         if (sound) sound->PlayTireBrake();
     } else {
         for (size_t i = 0; i < tireMarks.size() || i < smokes.size(); ++i) SetTire(i, false);

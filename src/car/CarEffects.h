@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Ref.h"
 #include "platform/core/DataAsset.h"
@@ -62,8 +62,8 @@ private:
     Platform::Quaternion winnerLocalRotation;
     Platform::Ref<Game::CarController> controller;
     Platform::Ref<Game::CarAudio> audio;
-    Platform::Disposable tireEffectUpdater;
-    Platform::Disposable arrowUpdater;
+    Platform::Connection tireEffectUpdater;
+    Platform::Connection arrowUpdater;
 };
 
 }  // namespace Game

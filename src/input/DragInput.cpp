@@ -52,7 +52,7 @@ void DragInput::Initialize() {
     if (Managers::EventManager* bus = Managers::MainManager::Events()) {
         const auto listener = Managers::Events::Listener::Make(this, &DragInput::LevelLoaded);
         bus->Unregister(Managers::Events::EventTypes::LevelLoaded, listener);
-        bus->Register(Managers::Events::EventTypes::LevelLoaded, listener, false);
+        bus->Register(Managers::Events::EventTypes::LevelLoaded, listener);
     }
 }
 

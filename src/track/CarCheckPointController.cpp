@@ -39,7 +39,7 @@ void CarCheckPointController::Initialize() {
         // The player's car is initialised each time it is chosen: keep a single listener.
         const Listener listener = Listener::Make(this, &CarCheckPointController::ResetCar);
         bus->Unregister(EventTypes::ResetCar, listener);
-        bus->Register(EventTypes::ResetCar, listener, true);
+        bus->Register(EventTypes::ResetCar, listener, Platform::EndOn::Round);
     }
 }
 
@@ -51,11 +51,9 @@ void CarCheckPointController::CheckPoint(Platform::Transform* point) {
 }
 
 void CarCheckPointController::RespawnFromCheckPoint() {
-    timer.Dispose();
-    Platform::Ref<CarCheckPointController> self(this);
-    timer = Platform::Ticks::Timer(respawnDelay, [self] {
-                if (CarCheckPointController* me = self.Get()) me->Respawn();
-            }).AddTo(GetGameObject(), Platform::EndOn::Disable);
+    timer.Disconnect();
+    timer = Platform::Ticks::Timer(respawnDelay, {this, &CarCheckPointController::Respawn})
+                .AddTo(GetGameObject(), Platform::EndOn::Disable);
 }
 
 void CarCheckPointController::FastRespawn() { Respawn(); }
@@ -82,19 +80,16 @@ void CarCheckPointController::Respawn() {
     if (Health* h = health.Get()) h->FullHealth();
     physics->SetGhostMode(true);
 
-    // Neither timer is kept: a later respawn lets these run out at their own times.
+    // Neither timer is kept: a later respawn lets these run out at their own times. Both are tied to
+    // the car and end with it.
     Platform::GameObject* go = GetGameObject();
-    Platform::Ref<CarController> carRef(car);
-    Platform::Ticks::Timer(ghostDuration, [carRef] {
-        if (CarController* c = carRef.Get())
-            if (ArcadeCarPhysics* p = c->CarPhysics()) p->SetGhostMode(false);
-    }).AddTo(go, Platform::EndOn::Disable);
-    Platform::Ticks::Timer(controlFreezeTime, [carRef] {
-        CarController* c = carRef.Get();
-        if (!c) return;
-        if (Forceable* f = c->Forceable()) f->canAddForce = true;
-        if (ArcadeCarPhysics* p = c->CarPhysics()) p->SetControl(true);
-    }).AddTo(go, Platform::EndOn::Disable);
+    Platform::Ticks::Timer(ghostDuration, {car, [car] {
+        if (ArcadeCarPhysics* p = car->CarPhysics()) p->SetGhostMode(false);
+    }}).AddTo(go, Platform::EndOn::Disable);
+    Platform::Ticks::Timer(controlFreezeTime, {car, [car] {
+        if (Forceable* f = car->Forceable()) f->canAddForce = true;
+        if (ArcadeCarPhysics* p = car->CarPhysics()) p->SetControl(true);
+    }}).AddTo(go, Platform::EndOn::Disable);
 }
 
 }  // namespace Game

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 #include "platform/core/Ref.h"
 #include "track/IChecker.h"
 
@@ -36,7 +36,7 @@ public:
     void Respawn();
 
     Platform::Transform* GetCheckPoint() const { return checkPoint.Get(); }
-    bool HasPendingRespawn() const { return timer.IsActive(); }
+    bool HasPendingRespawn() const { return timer.IsConnected(); }
 
     float respawnDelay = 1.5f;
     float ghostDuration = 2.0f;
@@ -49,7 +49,7 @@ private:
 
     Platform::Ref<CarController> controller;
     Platform::Ref<Health> health;
-    Platform::Disposable timer;
+    Platform::Connection timer;
 };
 
 }  // namespace Game

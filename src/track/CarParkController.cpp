@@ -47,16 +47,15 @@ void CarParkController::Initialize() {
     controller = GetGameObject()->GetComponent<Game::CarController>();
     Game::ArcadeCarPhysics* physics = controller ? controller->CarPhysics() : nullptr;
     if (!physics) return;
-    physics->OnSetDrive.RemoveListener(driveListener);
-    Ref<CarParkController> self(this);
-    driveListener = physics->OnSetDrive.AddListener([self](bool drive) {
-        CarParkController* me = self.Get();
-        if (!me) return;
-        if (drive)
-            me->ResetParking();
-        else
-            me->TryPark();
-    });
+    // A re-initialised car keeps the one connection it has.
+    physics->OnSetDrive.AddListenerOnce(this, &CarParkController::DriveChanged);
+}
+
+void CarParkController::DriveChanged(bool drive) {
+    if (drive)
+        ResetParking();
+    else
+        TryPark();
 }
 
 void CarParkController::TryPark() {
@@ -66,31 +65,27 @@ void CarParkController::TryPark() {
     Platform::Collider* body = physics->CarCollider();
     if (body) body->SetEnabled(false);
 
-    triggerEnterDisposable.Dispose();
-    triggerExitDisposable.Dispose();
-    parkChecker.Dispose();
+    triggerEnterConnection.Disconnect();
+    triggerExitConnection.Disconnect();
+    parkChecker.Disconnect();
     // The collider toggle below reports every spot the car overlaps afresh.
     parkAreas.clear();
 
     Platform::GameObject* go = GetGameObject();
-    Ref<CarParkController> self(this);
-    triggerEnterDisposable = Platform::Physics::OnTriggerEnter(go, [self](Platform::Collider* other) {
-                                 if (CarParkController* me = self.Get())
-                                     if (ParkArea* area = SpotOf(other)) me->SpotEntered(area);
-                             }).AddTo(go, EndOn::Disable);
-    triggerExitDisposable = Platform::Physics::OnTriggerExit(go, [self](Platform::Collider* other) {
-                                if (CarParkController* me = self.Get())
-                                    if (ParkArea* area = SpotOf(other)) me->SpotLeft(area);
-                            }).AddTo(go, EndOn::Disable);
+    triggerEnterConnection = Platform::Physics::OnTriggerEnter(go, {this, [this](Platform::Collider* other) {
+                                 if (ParkArea* area = SpotOf(other)) SpotEntered(area);
+                             }}).AddTo(go, EndOn::Disable);
+    triggerExitConnection = Platform::Physics::OnTriggerExit(go, {this, [this](Platform::Collider* other) {
+                                if (ParkArea* area = SpotOf(other)) SpotLeft(area);
+                            }}).AddTo(go, EndOn::Disable);
 
     if (body) body->SetEnabled(true);
 
-    parkChecker = Platform::Ticks::EveryUpdate([self] {
-                      CarParkController* me = self.Get();
-                      Game::CarController* c = me ? me->controller.Get() : nullptr;
+    parkChecker = Platform::Ticks::EveryUpdate({this, [this] {
+                      Game::CarController* c = controller.Get();
                       Game::ArcadeCarPhysics* p = c ? c->CarPhysics() : nullptr;
-                      if (p && p->isBraked() && !me->parkAreas.empty()) me->ParkStep();
-                  }).AddTo(go, EndOn::Disable);
+                      if (p && p->isBraked() && !parkAreas.empty()) ParkStep();
+                  }}).AddTo(go, EndOn::Disable);
 }
 
 void CarParkController::SpotEntered(ParkArea* area) {
@@ -144,13 +139,10 @@ void CarParkController::ParkStep() {
     LeaveCopy();
 
     Game::CarCheckPointController* checkPoints = car->CheckPointController();
-    respawnTimer.Dispose();
-    if (checkPoints) {
-        Ref<Game::CarCheckPointController> respawn(checkPoints);
-        respawnTimer = Platform::Ticks::Timer(parkDuration, [respawn] {
-                           if (Game::CarCheckPointController* c = respawn.Get()) c->FastRespawn();
-                       }).AddTo(GetGameObject(), EndOn::Disable);
-    }
+    respawnTimer.Disconnect();
+    if (checkPoints)
+        respawnTimer = Platform::Ticks::Timer(parkDuration, {checkPoints, &Game::CarCheckPointController::FastRespawn})
+                           .AddTo(GetGameObject(), EndOn::Disable);
     ResetParking();
 }
 
@@ -173,7 +165,7 @@ void CarParkController::LeaveCopy() {
 }
 
 void CarParkController::Horn() {
-    hornTimer.Dispose();
+    hornTimer.Disconnect();
     if (hornCount <= 0) return;  // a count of 0 would mean "forever" to the timer
     Ref<Game::CarController> car = controller;
     hornTimer = Platform::Ticks::Interval(hornDuration, [car] {
@@ -184,7 +176,7 @@ void CarParkController::Horn() {
 
 void CarParkController::ResetParking() {
     parkAreas.clear();
-    triggerEnterDisposable.Dispose();
-    triggerExitDisposable.Dispose();
-    parkChecker.Dispose();
+    triggerEnterConnection.Disconnect();
+    triggerExitConnection.Disconnect();
+    parkChecker.Disconnect();
 }

@@ -3,7 +3,7 @@
 
 #include "core/pool/PoolID.h"
 #include "platform/core/Component.h"
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 #include "platform/core/Ref.h"
 
 class ParkArea;
@@ -35,7 +35,7 @@ public:
     // One frame of the watch: take the best spot if the car may park there. Public for tests.
     void ParkStep();
 
-    bool IsWatching() const { return parkChecker.IsActive(); }
+    bool IsWatching() const { return parkChecker.IsConnected(); }
     const std::vector<Platform::Ref<ParkArea>>& ParkAreas() const { return parkAreas; }
 
     // Authored.
@@ -46,6 +46,8 @@ public:
     bool isPlayer = false;
 
 private:
+    // The car's drive switched: driving again ends the watch, letting go starts it.
+    void DriveChanged(bool drive);
     void SpotEntered(ParkArea* area);
     void SpotLeft(ParkArea* area);
     // The best spot in reach: the first one, or a nearer empty one.
@@ -53,11 +55,10 @@ private:
     void LeaveCopy();
 
     std::vector<Platform::Ref<ParkArea>> parkAreas;
-    Platform::Disposable triggerEnterDisposable;
-    Platform::Disposable triggerExitDisposable;
-    Platform::Disposable parkChecker;
-    Platform::Disposable hornTimer;
-    Platform::Disposable respawnTimer;
+    Platform::Connection triggerEnterConnection;
+    Platform::Connection triggerExitConnection;
+    Platform::Connection parkChecker;
+    Platform::Connection hornTimer;
+    Platform::Connection respawnTimer;
     Platform::Ref<Game::CarController> controller;
-    int driveListener = 0;  // id of our OnSetDrive listener, so a re-initialised car keeps one
 };

@@ -28,7 +28,7 @@ void Collectible::Interact(const Platform::Collision&) { Collect(); }
 void Collectible::Collect() {
     // Two colliders of one car can enter in the same step: the first one takes it.
     if (!GetGameObject()->IsActiveSelf()) return;
-    ColliderDisposable.Dispose();
+    ColliderConnection.Disconnect();
     GetGameObject()->SetActive(false);
 
     const Platform::Transform* at = modelPoint.Get() ? modelPoint.Get() : GetTransform();

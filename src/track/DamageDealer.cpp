@@ -26,5 +26,5 @@ void DamageDealer::Hit(Platform::Rigidbody* body) {
     if (!damageable) return;
     damageable->TakeDamage(Damage);
     onInteract.Invoke();
-    if (onceTime) ColliderDisposable.Dispose();
+    if (onceTime) ColliderConnection.Disconnect();
 }

@@ -29,41 +29,35 @@ void EnemyController::Initialize() {
     Game::CarController* c = car.Get();
     if (!c) return;  // nothing to drive
 
-    Platform::Ref<EnemyController> self(this);
-    auto stop = [self] {
-        if (EnemyController* me = self.Get()) me->Stop();
-    };
-    if (!c->OnVictory.HasListener(victoryListener)) victoryListener = c->OnVictory.AddListener(stop);
-    if (!c->OnEliminate.HasListener(eliminateListener)) eliminateListener = c->OnEliminate.AddListener(stop);
+    // Once per car, however often it is initialised.
+    c->OnVictory.AddListenerOnce(this, &EnemyController::Stop);
+    c->OnEliminate.AddListenerOnce(this, &EnemyController::Stop);
 
     c->Initialize(this);
     lastPosition = c->GetTransform()->GetPosition();
 
     if (Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Events())
-        bus->Register(EventTypes::LevelStart, Listener::Make(this, &EnemyController::OnLevelStart), true);
+        bus->Register(EventTypes::LevelStart, Listener::Make(this, &EnemyController::OnLevelStart),
+                      Platform::EndOn::Round);
 }
 
 void EnemyController::OnLevelStart(const Zo::Managers::Events::EventArgs*) {
     Platform::GameObject* go = GetGameObject();
-    Platform::Ref<EnemyController> self(this);
-    respawnChecker.Dispose();
-    respawnChecker = Platform::Ticks::Interval(respawnCheckTime, [self] {
-                         if (EnemyController* me = self.Get()) me->CheckStuck();
-                     }).AddTo(go, Platform::EndOn::Disable);
-    updater.Dispose();
-    updater = Platform::Ticks::EveryUpdate([self] {
-                  if (EnemyController* me = self.Get()) {
-                      me->Drive();
-                      me->Steering();
-                  }
-              }).AddTo(go, Platform::EndOn::Disable);
+    respawnChecker.Disconnect();
+    respawnChecker = Platform::Ticks::Interval(respawnCheckTime, {this, &EnemyController::CheckStuck})
+                         .AddTo(go, Platform::EndOn::Disable);
+    updater.Disconnect();
+    updater = Platform::Ticks::EveryUpdate({this, [this] {
+                  Drive();
+                  Steering();
+              }}).AddTo(go, Platform::EndOn::Disable);
 }
 
 void EnemyController::SetTarget(Vector3 target) { targetPosition = target; }
 
 void EnemyController::Stop() {
-    updater.Dispose();
-    respawnChecker.Dispose();
+    updater.Disconnect();
+    respawnChecker.Disconnect();
 }
 
 Vector3 EnemyController::CarPosition() const {

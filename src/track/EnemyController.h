@@ -2,7 +2,7 @@
 #include "car/BaseController.h"
 #include "car/CarController.h"  // BaseController::Car() needs the complete type
 #include "core/managers/IInitializable.h"
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 #include "platform/math/Vector3.h"
 #include "track/ITargetable.h"
 
@@ -32,7 +32,7 @@ public:
     void Steering();
     void CheckStuck();
 
-    bool IsRunning() const { return updater.IsActive() || respawnChecker.IsActive(); }
+    bool IsRunning() const { return updater.IsConnected() || respawnChecker.IsConnected(); }
 
     // Authored.
     float brakeDistance = 4;
@@ -48,9 +48,6 @@ public:
 private:
     Platform::Vector3 CarPosition() const;
 
-    Platform::Disposable respawnChecker;
-    Platform::Disposable updater;
-    // The Stop listeners on the car's lists, so a second Initialize does not add more.
-    int victoryListener = 0;
-    int eliminateListener = 0;
+    Platform::Connection respawnChecker;
+    Platform::Connection updater;
 };

@@ -23,17 +23,10 @@ void ForceArea::Reflect(Platform::TypeBuilder<ForceArea>& t) {
 
 void ForceArea::Start() {
     Platform::GameObject* go = GetGameObject();
-    Ref<ForceArea> self(this);
     // All three end for good when the area is switched off; it is not meant to come back.
-    triggerEnter = Platform::Physics::OnTriggerEnter(go, [self](Collider* other) {
-                       if (ForceArea* me = self.Get()) me->Enter(other);
-                   }).AddTo(go, Platform::EndOn::Disable);
-    triggerExit = Platform::Physics::OnTriggerExit(go, [self](Collider* other) {
-                      if (ForceArea* me = self.Get()) me->Exit(other);
-                  }).AddTo(go, Platform::EndOn::Disable);
-    fixedUpdate = Platform::Ticks::EveryFixedUpdate([self] {
-                      if (ForceArea* me = self.Get()) me->Push();
-                  }).AddTo(go, Platform::EndOn::Disable);
+    triggerEnter = Platform::Physics::OnTriggerEnter(go, {this, &ForceArea::Enter}).AddTo(go, Platform::EndOn::Disable);
+    triggerExit = Platform::Physics::OnTriggerExit(go, {this, &ForceArea::Exit}).AddTo(go, Platform::EndOn::Disable);
+    fixedUpdate = Platform::Ticks::EveryFixedUpdate({this, &ForceArea::Push}).AddTo(go, Platform::EndOn::Disable);
 }
 
 bool ForceArea::Holds(const IForceable* forceable) const {

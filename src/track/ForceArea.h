@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
@@ -41,7 +41,7 @@ private:
 
     // By handle: a body destroyed inside the area drops out instead of dangling.
     std::vector<Platform::Ref<Platform::Component>> forceables;
-    Platform::Disposable triggerEnter;
-    Platform::Disposable triggerExit;
-    Platform::Disposable fixedUpdate;
+    Platform::Connection triggerEnter;
+    Platform::Connection triggerExit;
+    Platform::Connection fixedUpdate;
 };

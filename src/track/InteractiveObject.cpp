@@ -27,23 +27,22 @@ void InteractiveObject::Setup(Platform::LayerMask layers) {
 void InteractiveObject::Watch(std::function<bool(const Collider*)> passes) {
     Platform::GameObject* go = GetGameObject();
     MyCollider = go->GetComponent<Collider>();
-    ColliderDisposable.Dispose();
+    ColliderConnection.Disconnect();
     Collider* collider = MyCollider.Get();
     if (!collider) return;  // nothing to watch: stays inert
 
-    // The handler may outlive this component if only the component is removed: reach it by handle.
-    Platform::Ref<InteractiveObject> self(this);
+    // Tied to this component: the stream ends if only the component is removed.
     if (collider->isTrigger) {
-        ColliderDisposable = Platform::Physics::OnTriggerEnter(go, [self, passes](Collider* other) {
-            if (InteractiveObject* me = self.Get(); me && passes(other)) me->Interact(other);
-        });
+        ColliderConnection = Platform::Physics::OnTriggerEnter(go, {this, [this, passes](Collider* other) {
+            if (passes(other)) Interact(other);
+        }});
     } else {
-        ColliderDisposable = Platform::Physics::OnCollisionEnter(go, [self, passes](const Collision& collision) {
-            if (InteractiveObject* me = self.Get(); me && passes(collision.collider)) me->Interact(collision);
-        });
+        ColliderConnection = Platform::Physics::OnCollisionEnter(go, {this, [this, passes](const Collision& collision) {
+            if (passes(collision.collider)) Interact(collision);
+        }});
     }
     // Not tied to being enabled: a switched-off hazard keeps its subscription for when it returns.
-    ColliderDisposable.AddTo(go, Platform::EndOn::Destroy);
+    ColliderConnection.AddTo(go, Platform::EndOn::Destroy);
 }
 
 Collider* InteractiveObject::GetCollider() const { return MyCollider.Get(); }

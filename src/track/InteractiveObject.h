@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Ref.h"
 
@@ -25,7 +25,7 @@ public:
     static void Reflect(Platform::TypeBuilder<InteractiveObject>& t);
 
     // True while the contact subscription is live (for tools and tests).
-    bool IsWatching() const { return ColliderDisposable.IsActive(); }
+    bool IsWatching() const { return ColliderConnection.IsConnected(); }
     Platform::Collider* GetCollider() const;
 
 protected:
@@ -38,7 +38,7 @@ protected:
     virtual void Interact(const Platform::Collision& collision);
 
     // The contact subscription; subclasses dispose it to stop reacting.
-    Platform::Disposable ColliderDisposable;
+    Platform::Connection ColliderConnection;
     Platform::Ref<Platform::Collider> MyCollider;
 
 private:

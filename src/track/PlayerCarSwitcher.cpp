@@ -31,7 +31,8 @@ void PlayerCarSwitcher::Initialize() {
     playerController = GetGameObject()->GetComponent<::PlayerController>();
     SetCar(Platform::PlayerPrefs::GetInt("SelectedCar", 0));
     if (Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Events())
-        bus->Register(EventTypes::OnSelectCar, Listener::Make(this, &PlayerCarSwitcher::OnSelectCar), true);
+        bus->Register(EventTypes::OnSelectCar, Listener::Make(this, &PlayerCarSwitcher::OnSelectCar),
+                      Platform::EndOn::Round);
 }
 
 void PlayerCarSwitcher::SetCar(int index) {

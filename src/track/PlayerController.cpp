@@ -1,7 +1,5 @@
 #include "track/PlayerController.h"
 
-#include <algorithm>
-
 #include "car/ArcadeCarPhysics.h"
 #include "car/CarController.h"
 #include "core/events/EventArgs.h"
@@ -31,38 +29,33 @@ void PlayerController::Initialize() {
 
     Zo::Managers::EventManager* bus = Zo::Managers::MainManager::Events();
     if (!bus) return;
-    bus->Register(EventTypes::OnHoldStart, Listener::Make(this, &PlayerController::OnPointerDown), true);
-    bus->RegisterOnStationary(Listener::Make(this, &PlayerController::OnPointerDrag), true);
-    bus->Register(EventTypes::OnHoldFinish, Listener::Make(this, &PlayerController::OnPointerUp), true);
+    using Platform::EndOn;
+    bus->Register(EventTypes::OnHoldStart, Listener::Make(this, &PlayerController::OnPointerDown), EndOn::Round);
+    bus->RegisterOnStationary(Listener::Make(this, &PlayerController::OnPointerDrag), EndOn::Round);
+    bus->Register(EventTypes::OnHoldFinish, Listener::Make(this, &PlayerController::OnPointerUp), EndOn::Round);
 }
 
 void PlayerController::SetCar(Game::CarController* newCar) {
     car = newCar;
     if (!newCar) return;
-
-    std::erase_if(wired, [](const Wiring& w) { return !w.car; });
-    auto it = std::find_if(wired.begin(), wired.end(), [newCar](const Wiring& w) { return w.car == newCar; });
-    if (it == wired.end()) it = wired.insert(wired.end(), Wiring{newCar, 0, 0});
-    // The ids tell whether this car's lists still hold our reactions.
-    // A level ends once: a car put out again by a later section, or a win after a loss, is not a
-    // second result (that would report the level twice and open its panel twice).
-    Platform::Ref<PlayerController> self = this;
-    if (!newCar->OnVictory.HasListener(it->victory))
-        it->victory = newCar->OnVictory.AddListener([self] {
-            if (PlayerController* p = self.Get(); p && !p->levelDecided) {
-                p->levelDecided = true;
-                EventRunner::LevelSuccess();
-            }
-        });
-    if (!newCar->OnEliminate.HasListener(it->eliminate))
-        it->eliminate = newCar->OnEliminate.AddListener([self] {
-            if (PlayerController* p = self.Get(); p && !p->levelDecided) {
-                p->levelDecided = true;
-                EventRunner::LevelFail();
-            }
-        });
-
+    // Connected once per car, however often the car comes back.
+    newCar->OnVictory.AddListenerOnce(this, &PlayerController::CarWon);
+    newCar->OnEliminate.AddListenerOnce(this, &PlayerController::CarEliminated);
     newCar->Initialize(this);
+}
+
+// A level ends once: a car put out again by a later section, or a win after a loss, is not a
+// second result (that would report the level twice and open its panel twice).
+void PlayerController::CarWon() {
+    if (levelDecided) return;
+    levelDecided = true;
+    EventRunner::LevelSuccess();
+}
+
+void PlayerController::CarEliminated() {
+    if (levelDecided) return;
+    levelDecided = true;
+    EventRunner::LevelFail();
 }
 
 void PlayerController::OnPointerDown(const EventArgs* args) {

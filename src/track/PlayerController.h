@@ -1,5 +1,4 @@
 #pragma once
-#include <vector>
 
 #include "car/BaseController.h"
 #include "car/CarController.h"  // BaseController::Car() needs the complete type
@@ -36,11 +35,9 @@ public:
 private:
     void Steer(const Zo::Managers::Events::EventArgs* args);
 
-    struct Wiring {
-        Platform::Ref<Game::CarController> car;
-        int victory = 0;
-        int eliminate = 0;
-    };
-    std::vector<Wiring> wired;
+    // The car's victory and elimination decide the level.
+    void CarWon();
+    void CarEliminated();
+
     bool levelDecided = false;  // the level's success or failure has been raised
 };

@@ -26,16 +26,11 @@ void TrackController::Reflect(Platform::TypeBuilder<TrackController>& t) {
 }
 
 void TrackController::Start() {
-    Ref<TrackController> self(this);
     for (const auto& a : parkAreas) {
         ParkArea* area = a.Get();
         if (!area) continue;
-        Ref<ParkArea> spot(area);
-        area->OnPark.AddListener([self, spot] {
-            TrackController* me = self.Get();
-            ParkArea* s = spot.Get();
-            if (me && s) me->CompleteTrack(s, s->ParkedCar());
-        });
+        // The list belongs to the area: while it runs, the area is there.
+        area->OnPark.AddListener({this, [this, area] { CompleteTrack(area, area->ParkedCar()); }});
     }
 }
 

@@ -20,7 +20,7 @@ class Probe : public Game::Interactive::InteractiveObject {
 public:
     void WatchLayers(LayerMask layers) { Setup(layers); }
     void WatchTag(const std::string& tag) { Setup(tag); }
-    Platform::Disposable Handle() const { return ColliderDisposable; }
+    Platform::Connection Handle() const { return ColliderConnection; }
 
     std::vector<Platform::Collider*> triggers;
     std::vector<Platform::Collider*> collisions;
@@ -128,10 +128,10 @@ TEST_F(TrackFixture, TheSubscriptionOutlivesDisablingAndEndsWithTheObject) {
     world.Step(3);
     EXPECT_EQ(probe->triggers.size(), 1u);
 
-    const Platform::Disposable handle = probe->Handle();
+    const Platform::Connection handle = probe->Handle();
     Platform::Destroy(probe->GetGameObject());
     world.Step();
-    EXPECT_FALSE(handle.IsActive());
+    EXPECT_FALSE(handle.IsConnected());
 }
 
 TEST(LayerMaskExtensionTest, ContainsTestsTheLayersBit) {

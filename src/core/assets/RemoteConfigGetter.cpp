@@ -16,8 +16,8 @@ void RemoteConfigGetter::Reflect(Platform::TypeBuilder<RemoteConfigGetter>& t) {
 
 void RemoteConfigGetter::Initialize() {
     if (EventManager* bus = MainManager::Events())
-        bus->Register(Events::EventTypes::LevelLoaded, Events::Listener::Make(this, &RemoteConfigGetter::OnLevelLoaded),
-                      false);
+        bus->Register(Events::EventTypes::LevelLoaded,
+                      Events::Listener::Make(this, &RemoteConfigGetter::OnLevelLoaded));
     GetVariablesFromRemote();
 }
 

@@ -39,9 +39,9 @@ void SDKManager::Initialize() {
     if (EventManager* bus = MainManager::Events()) {
         using Events::EventTypes;
         using Events::Listener;
-        bus->Register(EventTypes::LevelStart, Listener::Make(this, &SDKManager::LogLevelStartEvent), false);
-        bus->Register(EventTypes::LevelFail, Listener::Make(this, &SDKManager::LogLevelFailEvent), false);
-        bus->Register(EventTypes::LevelSuccess, Listener::Make(this, &SDKManager::LogLevelCompleteEvent), false);
+        bus->Register(EventTypes::LevelStart, Listener::Make(this, &SDKManager::LogLevelStartEvent));
+        bus->Register(EventTypes::LevelFail, Listener::Make(this, &SDKManager::LogLevelFailEvent));
+        bus->Register(EventTypes::LevelSuccess, Listener::Make(this, &SDKManager::LogLevelCompleteEvent));
     }
     isInitialized = true;
 }

@@ -36,24 +36,56 @@ bool EventManager::Valid(EventTypes eventType) {
     return i >= 0 && i < Events::EventTypeCount;
 }
 
+EventManager::~EventManager() {
+    for (auto& list : events) CloseAll(list);
+    CloseAll(onStationary);
+}
+
+void EventManager::CloseAll(Entries& list) {
+    if (Platform::ConnectionTable* table = Platform::ConnectionTable::CurrentOrNull())
+        for (const Entry& e : list) table->Close(e.connection);
+    list.clear();
+}
+
 void EventManager::Initialize() {
-    for (auto& list : events) list = EventHolder<Multicast>().OnEvent;
-    onStationary = EventHolder<Multicast>().OnEvent;
+    for (auto& list : events) {
+        CloseAll(list);
+        list = EventHolder<Entries>().OnEvent;
+    }
+    CloseAll(onStationary);
+    onStationary = EventHolder<Entries>().OnEvent;
     autoUnregisterEvents.clear();
     fastEvents.clear();
-    Register(EventTypes::LevelFinish, Listener::Make(this, &EventManager::AutoUnregister), false);
-    Register(EventTypes::LevelRestart, Listener::Make(this, &EventManager::AutoUnregister), false);
+    Register(EventTypes::LevelFinish, Listener::Make(this, &EventManager::AutoUnregister));
+    Register(EventTypes::LevelRestart, Listener::Make(this, &EventManager::AutoUnregister));
 }
 
-void EventManager::Register(EventTypes eventType, const Listener& callback, bool autoUnregister) {
-    if (!Valid(eventType) || !callback) return;
-    events[static_cast<size_t>(eventType)].push_back(callback);
-    if (autoUnregister) autoUnregisterEvents.push_back(EventCallback{eventType, callback});
+Platform::Connection EventManager::Add(size_t list, const Listener& callback, Platform::EndOn end) {
+    Entry e{callback, {}, ++lastSerial};
+    if (Platform::ConnectionTable* table = Platform::ConnectionTable::CurrentOrNull())
+        e.connection = table->Open(this, (e.serial << 8) | list, callback.Owner());
+    const Platform::Connection c = e.connection;
+    ListAt(list).push_back(std::move(e));
+    if (end == Platform::EndOn::Disable) {
+        // Ends also when the owner's object goes inactive (at once if it is inactive now).
+        Platform::Connection bound = c;
+        bound.AddTo(Platform::SceneObjectOf(callback.Owner()), Platform::EndOn::Disable);
+    }
+    return c;
 }
 
-void EventManager::RemoveLast(Multicast& list, const Listener& callback) {
+Platform::Connection EventManager::Register(EventTypes eventType, const Listener& callback, Platform::EndOn end) {
+    if (!Valid(eventType) || !callback) return {};
+    // The level-end removal goes by records (see AutoUnregister), not by the engine's round.
+    if (end == Platform::EndOn::Round) autoUnregisterEvents.push_back(EventCallback{eventType, callback});
+    return Add(static_cast<size_t>(eventType), callback, end);
+}
+
+void EventManager::RemoveLast(Entries& list, const Listener& callback) {
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (*it == callback) {
+        if (it->listener == callback) {
+            if (Platform::ConnectionTable* table = Platform::ConnectionTable::CurrentOrNull())
+                table->Close(it->connection);
             list.erase(std::next(it).base());
             return;
         }
@@ -64,11 +96,22 @@ void EventManager::Unregister(EventTypes eventType, const Listener& callback) {
     RemoveLast(events[static_cast<size_t>(eventType)], callback);
 }
 
-void EventManager::Raise(const Multicast& list, const EventArgs* args) {
+void EventManager::Disconnected(uint64_t key) {
+    Entries& list = ListAt(static_cast<size_t>(key & 0xff));
+    const uint64_t serial = key >> 8;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->serial == serial) {
+            list.erase(it);
+            return;
+        }
+}
+
+void EventManager::Raise(const Entries& list, const EventArgs* args) {
     if (list.empty()) return;
     if (snapshots.size() <= raiseDepth) snapshots.emplace_back();
     Multicast& snapshot = snapshots[raiseDepth];
-    snapshot.assign(list.begin(), list.end());
+    snapshot.clear();
+    for (const Entry& e : list) snapshot.push_back(e.listener);
     struct Depth {
         size_t& d;
         explicit Depth(size_t& d) : d(d) { ++d; }
@@ -87,12 +130,13 @@ void EventManager::AutoUnregister(const EventArgs*) {
     for (const EventCallback& record : fastEvents) RemoveLast(onStationary, record.callback);
     autoUnregisterEvents.clear();
     fastEvents.clear();
+    if (Platform::ConnectionTable* table = Platform::ConnectionTable::CurrentOrNull()) table->EndRound();
 }
 
-void EventManager::RegisterOnStationary(const Listener& callback, bool autoUnregister) {
-    if (!callback) return;
-    onStationary.push_back(callback);
-    if (autoUnregister) fastEvents.push_back(EventCallback{EventTypes::OnStationary, callback});
+Platform::Connection EventManager::RegisterOnStationary(const Listener& callback, Platform::EndOn end) {
+    if (!callback) return {};
+    if (end == Platform::EndOn::Round) fastEvents.push_back(EventCallback{EventTypes::OnStationary, callback});
+    return Add(StationaryList, callback, end);
 }
 
 void EventManager::UnregisterOnStationary(const Listener& callback) {

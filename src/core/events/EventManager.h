@@ -5,6 +5,7 @@
 
 #include "core/events/EventTypes.h"
 #include "core/events/Listener.h"
+#include "platform/core/Connection.h"
 
 namespace Zo::Managers {
 
@@ -26,24 +27,39 @@ struct EventHolder {
 };
 
 // The event bus. Raising runs every listener of the kind at once, in registration order, on the
-// caller's stack. Level components register with automatic removal and are dropped at every
-// LevelFinish and LevelRestart, before any other listener of those events runs.
-class EventManager {
+// caller's stack. Each registration is a connection (Platform::Connection) with the one lifetime
+// rule: it ends by hand, with its owner (a listener of a destroyed component is skipped), with an
+// object it is added to, or with the round. Level components register with EndOn::Round and are
+// dropped at every LevelFinish and LevelRestart, before any other listener of those events runs;
+// that removal then ends the engine's round, so every other connection added with EndOn::Round
+// ends there too.
+class EventManager final : private Platform::ConnectionSource {
 public:
     using Multicast = std::vector<Events::Listener>;
+
+    EventManager() = default;
+    ~EventManager();
+    EventManager(const EventManager&) = delete;
+    EventManager& operator=(const EventManager&) = delete;
 
     // Empty lists for every kind, an empty stationary channel, and the automatic removal as the
     // first listener of LevelFinish and LevelRestart.
     void Initialize();
 
-    void Register(Events::EventTypes eventType, const Events::Listener& callback, bool autoUnregister = false);
+    // `end`: Destroy (the default) keeps it until removed or its owner is gone; Round records it
+    // for the removal at the next level end; Disable also ends it when its owner's object goes
+    // inactive. Ending the connection by hand removes just this registration.
+    Platform::Connection Register(Events::EventTypes eventType, const Events::Listener& callback,
+                                  Platform::EndOn end = Platform::EndOn::Destroy);
     // Removes the most recently added equal listener; the removal records stay as they are.
     void Unregister(Events::EventTypes eventType, const Events::Listener& callback);
     // The listener list is captured here: changes made by the listeners apply from the next raise.
     void InvokeEvent(Events::EventTypes eventType, const Events::EventArgs* eventArgs = nullptr);
+    // The removal at level end: the level listeners by their records, then the engine's round.
     void AutoUnregister(const Events::EventArgs* args);
 
-    void RegisterOnStationary(const Events::Listener& callback, bool autoUnregister = false);
+    Platform::Connection RegisterOnStationary(const Events::Listener& callback,
+                                              Platform::EndOn end = Platform::EndOn::Destroy);
     // Removes the most recently added equal listener and drops the oldest stationary removal
     // record, whichever listener it names.
     void UnregisterOnStationary(const Events::Listener& callback);
@@ -55,14 +71,29 @@ public:
     const std::vector<EventCallback>& FastEvents() const { return fastEvents; }
 
 private:
+    // One registration: what it calls and its connection.
+    struct Entry {
+        Events::Listener listener;
+        Platform::Connection connection;
+        uint64_t serial = 0;
+    };
+    using Entries = std::vector<Entry>;
+    static constexpr size_t StationaryList = Events::EventTypeCount;  // the list number of onStationary
+
     static bool Valid(Events::EventTypes eventType);
-    static void RemoveLast(Multicast& list, const Events::Listener& callback);
-    void Raise(const Multicast& list, const Events::EventArgs* args);
+    Entries& ListAt(size_t list) { return list == StationaryList ? onStationary : events[list]; }
+    Platform::Connection Add(size_t list, const Events::Listener& callback, Platform::EndOn end);
+    static void RemoveLast(Entries& list, const Events::Listener& callback);
+    static void CloseAll(Entries& list);
+    void Raise(const Entries& list, const Events::EventArgs* args);
+    // A connection ended from outside: its registration goes.
+    void Disconnected(uint64_t key) override;
 
     std::vector<EventCallback> autoUnregisterEvents;
     std::vector<EventCallback> fastEvents;
-    std::array<Multicast, Events::EventTypeCount> events;
-    Multicast onStationary;
+    std::array<Entries, Events::EventTypeCount> events;
+    Entries onStationary;
+    uint64_t lastSerial = 0;
 
     // One snapshot buffer per nesting depth (a listener may raise another event), kept between
     // raises so a steady-state raise allocates nothing. A deque keeps outer buffers in place.

@@ -73,6 +73,8 @@ public:
     }
 
     const void* Target() const { return identity; }
+    // The scene object or component it is bound to; none for other targets.
+    Platform::ObjectId Owner() const { return objectId; }
 
 private:
     static constexpr std::size_t OpBytes = 2 * sizeof(void*) + 8;

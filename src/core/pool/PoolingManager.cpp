@@ -96,8 +96,8 @@ void PoolingManager::Initialize() {
         }
     }
     if (EventManager* bus = MainManager::Events()) {
-        bus->Register(EventTypes::LevelRestart, Listener::Make(this, &PoolingManager::ResetPool), false);
-        bus->Register(EventTypes::LevelFinish, Listener::Make(this, &PoolingManager::ResetPool), false);
+        bus->Register(EventTypes::LevelRestart, Listener::Make(this, &PoolingManager::ResetPool));
+        bus->Register(EventTypes::LevelFinish, Listener::Make(this, &PoolingManager::ResetPool));
     }
 }
 

@@ -10,14 +10,11 @@ void Timer::Reflect(Platform::TypeBuilder<Timer>& t) {
 }
 
 void Timer::OnEnable() {
-    timer.Dispose();
-    Platform::Ref<Timer> self(this);
-    timer = Platform::Ticks::Timer(time, [self] {
-        if (Timer* t = self.Get()) t->onTimeEnd.Invoke();
-    });
+    timer.Disconnect();
+    timer = Platform::Ticks::Timer(time, {this, [this] { onTimeEnd.Invoke(); }});
     timer.AddTo(GetGameObject(), Platform::EndOn::Disable);
 }
 
-void Timer::OnDisable() { timer.Dispose(); }
+void Timer::OnDisable() { timer.Disconnect(); }
 
 }  // namespace Zo::Utility

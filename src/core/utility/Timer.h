@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/CallbackList.h"
 #include "platform/core/Component.h"
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 
 namespace Platform {
 template <class T>
@@ -19,7 +19,7 @@ public:
 
     float time = 0;
     Platform::CallbackList<> onTimeEnd;
-    Platform::Disposable timer;
+    Platform::Connection timer;
 };
 
 }  // namespace Zo::Utility

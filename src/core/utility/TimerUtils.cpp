@@ -6,24 +6,24 @@
 
 namespace Zo::Utility {
 
-using Platform::Disposable;
+using Platform::Connection;
 
-Disposable TimerUtils::Delay(float second, std::function<void()> action) {
+Connection TimerUtils::Delay(float second, std::function<void()> action) {
     return Platform::Ticks::Timer(second, std::move(action), Platform::TimeKind::Game);
 }
 
-Disposable TimerUtils::Interval(float second, std::function<void()> action) {
+Connection TimerUtils::Interval(float second, std::function<void()> action) {
     return Platform::Ticks::Interval(second, std::move(action), -1, Platform::TimeKind::Game);
 }
 
-Disposable TimerUtils::Delay(float second, std::function<void()> action, Platform::GameObject* owner) {
-    Disposable d = Delay(second, std::move(action));
+Connection TimerUtils::Delay(float second, std::function<void()> action, Platform::GameObject* owner) {
+    Connection d = Delay(second, std::move(action));
     if (owner) d.AddTo(owner, Platform::EndOn::Destroy);
     return d;
 }
 
-Disposable TimerUtils::Interval(float second, std::function<void()> action, Platform::GameObject* owner) {
-    Disposable d = Interval(second, std::move(action));
+Connection TimerUtils::Interval(float second, std::function<void()> action, Platform::GameObject* owner) {
+    Connection d = Interval(second, std::move(action));
     if (owner) d.AddTo(owner, Platform::EndOn::Destroy);
     return d;
 }

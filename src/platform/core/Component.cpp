@@ -53,7 +53,7 @@ void Component::SetEnabled(bool value) {
     }
 }
 
-Disposable Component::StartRoutine(Routine routine) {
+Connection Component::StartRoutine(Routine routine) {
     if (!IsActiveAndEnabled()) return {};
     return Engine::Current().Routines().Start(Id(), std::move(routine));
 }

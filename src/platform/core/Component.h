@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 #include "platform/core/Object.h"
 
 namespace Platform {
@@ -37,7 +37,7 @@ public:
     std::string Description() const;
 
     // Frame routines run on behalf of this component and end when it is disabled or destroyed.
-    Disposable StartRoutine(Routine routine);
+    Connection StartRoutine(Routine routine);
     void StopAllRoutines();
 
     // Lifecycle hooks.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Ticks.h"
@@ -17,7 +17,7 @@ Engine* current = nullptr;
 Engine& Engine::Current() { return *current; }
 bool Engine::HasCurrent() { return current != nullptr; }
 
-Engine::Engine() : objects(std::make_unique<ObjectTable>()) {
+Engine::Engine() : objects(std::make_unique<ObjectTable>()), connections(std::make_unique<ConnectionTable>()) {
     previous = current;
     current = this;
     scenes = std::make_unique<SceneManager>();
@@ -25,8 +25,6 @@ Engine::Engine() : objects(std::make_unique<ObjectTable>()) {
     routines = std::make_unique<RoutineScheduler>();
     tweens = std::make_unique<TweenManager>();
     TweenManager::SetCurrent(tweens.get());
-    SetDisposableSource(DisposableKind::Tick, ticks.get());
-    SetDisposableSource(DisposableKind::Routine, routines.get());
 }
 
 Engine::~Engine() {
@@ -50,14 +48,6 @@ Engine::~Engine() {
 }
 
 void Engine::AddSystem(std::unique_ptr<EngineSystem> system) { systems.push_back(std::move(system)); }
-
-void Engine::SetDisposableSource(DisposableKind kind, DisposableSource* source) {
-    sources[static_cast<size_t>(kind)] = source;
-}
-
-DisposableSource* Engine::GetDisposableSource(DisposableKind kind) const {
-    return sources[static_cast<size_t>(kind)];
-}
 
 void Engine::FixedStep() {
     clock.inFixedStep = true;
@@ -146,24 +136,5 @@ void Time::SetTimeScale(float scale) {
 }
 long Time::FrameCount() { return Engine::Current().GetClock().frameCount; }
 bool Time::InFixedStep() { return Engine::Current().GetClock().inFixedStep; }
-
-// Disposable
-
-void Disposable::Dispose() {
-    if (kind != DisposableKind::None && Engine::HasCurrent())
-        if (DisposableSource* s = Engine::Current().GetDisposableSource(kind)) s->Dispose(index, generation);
-    kind = DisposableKind::None;
-}
-
-bool Disposable::IsActive() const {
-    if (kind == DisposableKind::None || !Engine::HasCurrent()) return false;
-    DisposableSource* s = Engine::Current().GetDisposableSource(kind);
-    return s && s->IsActive(index, generation);
-}
-
-Disposable& Disposable::AddTo(GameObject* owner, EndOn end) {
-    if (owner) owner->Bind(*this, end);
-    return *this;
-}
 
 }  // namespace Platform

@@ -12,8 +12,7 @@ class SceneManager;
 class TickSystem;
 class RoutineScheduler;
 class TweenManager;
-class DisposableSource;
-enum class DisposableKind : uint8_t;
+class ConnectionTable;
 
 // A subsystem plugged into the frame loop (physics, audio, input, rendering...).
 class EngineSystem {
@@ -28,8 +27,8 @@ public:
     virtual void Commit() {}
 };
 
-// One running game: the object table, scenes, clock, ticks, routines, tweens and the plugged-in
-// systems. Exactly one engine is current; tests make a fresh one per test.
+// One running game: the object table, connections, scenes, clock, ticks, routines, tweens and the
+// plugged-in systems. Exactly one engine is current; tests make a fresh one per test.
 class Engine {
 public:
     Engine();
@@ -46,6 +45,7 @@ public:
     TickSystem& Ticks() { return *ticks; }
     RoutineScheduler& Routines() { return *routines; }
     TweenManager& Tweens() { return *tweens; }
+    ConnectionTable& Connections() { return *connections; }
 
     void AddSystem(std::unique_ptr<EngineSystem> system);
     template <class T>
@@ -66,9 +66,6 @@ public:
         states.push_back(std::move(slot));
         return value;
     }
-
-    void SetDisposableSource(DisposableKind kind, DisposableSource* source);
-    DisposableSource* GetDisposableSource(DisposableKind kind) const;
 
     // One frame of `realDelta` seconds of wall time.
     void Step(float realDelta);
@@ -96,6 +93,8 @@ private:
     void FixedStep();
     void Commit();
     std::unique_ptr<ObjectTable> objects;
+    // Made first and gone last: every source closes its connections here as it goes.
+    std::unique_ptr<ConnectionTable> connections;
     Clock clock;
     std::unique_ptr<SceneManager> scenes;
     std::unique_ptr<TickSystem> ticks;
@@ -103,7 +102,6 @@ private:
     std::unique_ptr<TweenManager> tweens;
     std::vector<std::unique_ptr<EngineSystem>> systems;
     std::vector<std::unique_ptr<StateSlotBase>> states;
-    DisposableSource* sources[8] = {};
     Engine* previous = nullptr;
     bool quitting = false;
 };

@@ -126,25 +126,24 @@ void GameObject::EndBindings(bool destroyingNow) {
     std::vector<Binding> keep;
     for (auto& b : bindings) {
         if (destroyingNow || b.end == EndOn::Disable) ending.push_back(b);
-        else if (b.handle.IsActive()) keep.push_back(b);
+        else if (b.handle.IsConnected()) keep.push_back(b);
     }
     bindings = std::move(keep);
-    for (auto& b : ending) b.handle.Dispose();
+    for (auto& b : ending) b.handle.Disconnect();
 }
 
-void GameObject::Bind(const Disposable& d, EndOn end) {
-    if (!d.IsActive()) return;
-    // A subscription tied to disabling, made while the object is already inactive, ends at once.
+void GameObject::Bind(Connection c, EndOn end) {
+    if (!c.IsConnected()) return;
+    // A connection tied to disabling, made while the object is already inactive, ends at once.
     if (end == EndOn::Disable && !activeInHierarchy) {
-        Disposable copy = d;
-        copy.Dispose();
+        c.Disconnect();
         return;
     }
     // Drop bindings that ended on their own so the list stays short.
     bindings.erase(std::remove_if(bindings.begin(), bindings.end(),
-                                  [](const Binding& b) { return !b.handle.IsActive(); }),
+                                  [](const Binding& b) { return !b.handle.IsConnected(); }),
                    bindings.end());
-    bindings.push_back(Binding{d, end});
+    bindings.push_back(Binding{c, end});
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {

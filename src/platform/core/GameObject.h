@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 #include "platform/core/Object.h"
 
 namespace Platform {
@@ -95,8 +95,8 @@ public:
     // Path of names from the scene root ("Level/Track/Spot1").
     std::string Path() const;
 
-    // Subscriptions that end with this object (see Disposable::AddTo).
-    void Bind(const Disposable& d, EndOn end);
+    // Connections that end with this object (see Connection::AddTo).
+    void Bind(Connection c, EndOn end);
 
     // Visits this object and its descendants depth first; `visit` returns false to stop.
     // Inactive subtrees are skipped unless includeInactive.
@@ -138,7 +138,7 @@ private:
     std::vector<std::unique_ptr<Component>> components;
     std::vector<std::unique_ptr<GameObject>> children;
     struct Binding {
-        Disposable handle;
+        Connection handle;
         EndOn end;
     };
     std::vector<Binding> bindings;

@@ -73,19 +73,24 @@ void WaitFixedStep::await_suspend(std::coroutine_handle<Routine::promise_type> h
 }
 
 RoutineScheduler::~RoutineScheduler() {
-    slots.ForEach([](SlotId, Slot& s) {
+    ConnectionTable* table = ConnectionTable::CurrentOrNull();
+    slots.ForEach([table](SlotId, Slot& s) {
+        if (table) table->Close(s.connection);
         if (s.handle) s.handle.destroy();
     });
 }
 
-Disposable RoutineScheduler::Start(ObjectId owner, Routine routine) {
+Connection RoutineScheduler::Start(ObjectId owner, Routine routine) {
     auto h = routine.Release();
     if (!h) return {};
-    SlotId id = slots.Insert(Slot{h, owner, true, false});
+    SlotId id = slots.Insert(Slot{h, owner, {}, true, false});
+    const uint64_t key = (static_cast<uint64_t>(id.generation) << 32) | id.index;
+    const Connection c = Engine::Current().Connections().Open(this, key, owner);
+    slots.At(id.index).connection = c;
     order.push_back(id.index);
     // A routine runs up to its first wait at once, inside the call that starts it.
     Step(id.index);
-    return Disposable{DisposableKind::Routine, id.index, id.generation};
+    return c;
 }
 
 // Destroys a suspended routine and frees its slot.
@@ -115,6 +120,7 @@ void RoutineScheduler::Kill(uint32_t index) {
     Slot& s = slots.At(index);
     if (!s.alive) return;
     s.alive = false;
+    Engine::Current().Connections().Close(s.connection);
     if (s.resuming) return;  // destroyed once it has suspended again (see Step and Run)
     Free(index);
 }
@@ -125,13 +131,9 @@ void RoutineScheduler::StopAll(ObjectId owner) {
     });
 }
 
-void RoutineScheduler::Dispose(uint32_t index, uint32_t generation) {
-    if (slots.Contains(SlotId{index, generation})) Kill(index);
-}
-
-bool RoutineScheduler::IsActive(uint32_t index, uint32_t generation) const {
-    const Slot* s = slots.Get(SlotId{index, generation});
-    return s && s->alive;
+void RoutineScheduler::Disconnected(uint64_t key) {
+    const SlotId id{static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32)};
+    if (slots.Contains(id)) Kill(id.index);
 }
 
 size_t RoutineScheduler::RunningCount() const {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 #include "platform/core/Object.h"
 #include "platform/core/SlotMap.h"
 
@@ -101,22 +101,23 @@ struct WaitFixedStep {
 
 // Runs routines on behalf of their owners. Resumed once per frame (and after each fixed step for
 // routines waiting on one) in start order.
-class RoutineScheduler final : public DisposableSource {
+class RoutineScheduler final : public ConnectionSource {
 public:
-    ~RoutineScheduler() override;
-    Disposable Start(ObjectId owner, Routine routine);
+    ~RoutineScheduler();
+    // The routine's connection is owned by `owner`.
+    Connection Start(ObjectId owner, Routine routine);
     void StopAll(ObjectId owner);
     void RunFrame();
     void RunFixedStep();
     size_t RunningCount() const;
 
-    void Dispose(uint32_t index, uint32_t generation) override;
-    bool IsActive(uint32_t index, uint32_t generation) const override;
+    void Disconnected(uint64_t key) override;
 
 private:
     struct Slot {
         std::coroutine_handle<Routine::promise_type> handle;
         ObjectId owner;
+        Connection connection;
         bool alive = false;
         bool resuming = false;
     };

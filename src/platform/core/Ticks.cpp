@@ -8,10 +8,24 @@ TickSystem::TickSystem() {
     for (auto& o : order) o.reserve(64);
 }
 
-Disposable TickSystem::Add(Kind kind, std::function<void()> fn, float period, int count, TimeKind time) {
+namespace {
+uint64_t KeyOf(SlotId id) { return (static_cast<uint64_t>(id.generation) << 32) | id.index; }
+SlotId IdOf(uint64_t key) { return SlotId{static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32)}; }
+}  // namespace
+
+TickSystem::~TickSystem() {
+    // Handles still held elsewhere read as ended from now on.
+    if (ConnectionTable* table = ConnectionTable::CurrentOrNull())
+        slots.ForEach([table](SlotId, Slot& s) {
+            if (s.alive) table->Close(s.connection);
+        });
+}
+
+Connection TickSystem::Add(Kind kind, Callback<> fn, float period, int count, TimeKind time) {
     SlotId id = slots.Insert();
     Slot& s = *slots.Get(id);
-    s.fn = std::move(fn);
+    s.fn = std::move(fn.fn);
+    s.owner = fn.owner;
     s.kind = kind;
     s.time = time;
     s.period = period;
@@ -19,34 +33,37 @@ Disposable TickSystem::Add(Kind kind, std::function<void()> fn, float period, in
     s.alive = true;
     const Clock& c = Engine::Current().GetClock();
     s.next = (time == TimeKind::Game ? c.time : c.unscaledTime) + static_cast<double>(period);
+    s.connection = Engine::Current().Connections().Open(this, KeyOf(id), fn.owner);
     order[static_cast<size_t>(kind)].push_back(id);
     ++active;
-    return Disposable{DisposableKind::Tick, id.index, id.generation};
+    return s.connection;
 }
 
-Disposable TickSystem::EveryUpdate(std::function<void()> fn) { return Add(Kind::Update, std::move(fn), 0, -1, TimeKind::Game); }
-Disposable TickSystem::EveryFixedUpdate(std::function<void()> fn) { return Add(Kind::Fixed, std::move(fn), 0, -1, TimeKind::Game); }
-Disposable TickSystem::EveryLateUpdate(std::function<void()> fn) { return Add(Kind::Late, std::move(fn), 0, -1, TimeKind::Game); }
-Disposable TickSystem::Timer(float seconds, std::function<void()> fn, TimeKind kind) {
+Connection TickSystem::EveryUpdate(Callback<> fn) { return Add(Kind::Update, std::move(fn), 0, -1, TimeKind::Game); }
+Connection TickSystem::EveryFixedUpdate(Callback<> fn) { return Add(Kind::Fixed, std::move(fn), 0, -1, TimeKind::Game); }
+Connection TickSystem::EveryLateUpdate(Callback<> fn) { return Add(Kind::Late, std::move(fn), 0, -1, TimeKind::Game); }
+Connection TickSystem::Timer(float seconds, Callback<> fn, TimeKind kind) {
     return Add(Kind::Timer, std::move(fn), seconds, 1, kind);
 }
-Disposable TickSystem::Interval(float period, std::function<void()> fn, int count, TimeKind kind) {
+Connection TickSystem::Interval(float period, Callback<> fn, int count, TimeKind kind) {
     if (period <= 0) period = 0;
     return Add(Kind::Timer, std::move(fn), period, count, kind);
 }
-Disposable TickSystem::NextFixedStep(std::function<void()> fn) { return Add(Kind::AfterFixed, std::move(fn), 0, 1, TimeKind::Game); }
+Connection TickSystem::NextFixedStep(Callback<> fn) { return Add(Kind::AfterFixed, std::move(fn), 0, 1, TimeKind::Game); }
 
-void TickSystem::Dispose(uint32_t index, uint32_t generation) {
-    Slot* s = slots.Get(SlotId{index, generation});
+void TickSystem::Disconnected(uint64_t key) {
+    Slot* s = slots.Get(IdOf(key));
     if (!s || !s->alive) return;
     s->alive = false;
     --active;
     // The function is released when the slot is swept, not now: it may be the one running.
 }
 
-bool TickSystem::IsActive(uint32_t index, uint32_t generation) const {
-    const Slot* s = slots.Get(SlotId{index, generation});
-    return s && s->alive;
+void TickSystem::End(Slot& s) {
+    if (!s.alive) return;
+    s.alive = false;
+    --active;
+    Engine::Current().Connections().Close(s.connection);
 }
 
 void TickSystem::Run(Kind kind) {
@@ -61,6 +78,12 @@ void TickSystem::Run(Kind kind) {
             sweep = true;
             continue;
         }
+        if (!OwnerAlive(s.owner)) {
+            // Its owner is gone: it ends without being called.
+            End(s);
+            sweep = true;
+            continue;
+        }
         if (kind == Kind::Timer) {
             double now = s.time == TimeKind::Game ? c.time : c.unscaledTime;
             if (now + 1e-6 < s.next) continue;
@@ -69,14 +92,14 @@ void TickSystem::Run(Kind kind) {
             if (s.remaining > 0 && --s.remaining == 0) {
                 // Last firing: the subscription is over before its callback runs.
                 auto fn = std::move(s.fn);
-                Dispose(id.index, id.generation);
+                End(s);
                 sweep = true;
                 fn();
                 continue;
             }
         } else if (kind == Kind::AfterFixed) {
             auto fn = std::move(s.fn);
-            Dispose(id.index, id.generation);
+            End(s);
             sweep = true;
             fn();
             continue;
@@ -103,16 +126,16 @@ void TickSystem::RunLateUpdate() { Run(Kind::Late); }
 void TickSystem::AfterFixedStep() { Run(Kind::AfterFixed); }
 
 namespace Ticks {
-Disposable EveryUpdate(std::function<void()> fn) { return Engine::Current().Ticks().EveryUpdate(std::move(fn)); }
-Disposable EveryFixedUpdate(std::function<void()> fn) { return Engine::Current().Ticks().EveryFixedUpdate(std::move(fn)); }
-Disposable EveryLateUpdate(std::function<void()> fn) { return Engine::Current().Ticks().EveryLateUpdate(std::move(fn)); }
-Disposable Timer(float seconds, std::function<void()> fn, TimeKind kind) {
+Connection EveryUpdate(Callback<> fn) { return Engine::Current().Ticks().EveryUpdate(std::move(fn)); }
+Connection EveryFixedUpdate(Callback<> fn) { return Engine::Current().Ticks().EveryFixedUpdate(std::move(fn)); }
+Connection EveryLateUpdate(Callback<> fn) { return Engine::Current().Ticks().EveryLateUpdate(std::move(fn)); }
+Connection Timer(float seconds, Callback<> fn, TimeKind kind) {
     return Engine::Current().Ticks().Timer(seconds, std::move(fn), kind);
 }
-Disposable Interval(float period, std::function<void()> fn, int count, TimeKind kind) {
+Connection Interval(float period, Callback<> fn, int count, TimeKind kind) {
     return Engine::Current().Ticks().Interval(period, std::move(fn), count, kind);
 }
-Disposable NextFixedStep(std::function<void()> fn) { return Engine::Current().Ticks().NextFixedStep(std::move(fn)); }
+Connection NextFixedStep(Callback<> fn) { return Engine::Current().Ticks().NextFixedStep(std::move(fn)); }
 }  // namespace Ticks
 
 }  // namespace Platform

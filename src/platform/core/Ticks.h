@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 #include "platform/core/SlotMap.h"
 
 namespace Platform {
@@ -11,21 +11,23 @@ namespace Platform {
 enum class TimeKind : uint8_t { Game, Real };
 
 // Reactive ticks and timers: per-frame and per-fixed-step callbacks, one-shot and repeating
-// timers. Each returns a Disposable; bind it to an object with AddTo to end it with the object.
-class TickSystem final : public DisposableSource {
+// timers. Each is a connection: tie it to an owner ({this, &T::Method}) to end it with the owner,
+// add it to an object with AddTo to end it with the object. A tick ended while ticks run is not
+// called again, not even later in the same run.
+class TickSystem final : public ConnectionSource {
 public:
     TickSystem();
-    Disposable EveryUpdate(std::function<void()> fn);
-    Disposable EveryFixedUpdate(std::function<void()> fn);
-    Disposable EveryLateUpdate(std::function<void()> fn);
+    ~TickSystem();
+    Connection EveryUpdate(Callback<> fn);
+    Connection EveryFixedUpdate(Callback<> fn);
+    Connection EveryLateUpdate(Callback<> fn);
     // Runs once, on the first frame at least `seconds` after now.
-    Disposable Timer(float seconds, std::function<void()> fn, TimeKind kind = TimeKind::Game);
+    Connection Timer(float seconds, Callback<> fn, TimeKind kind = TimeKind::Game);
     // Runs every `period` seconds (first after one period), at most once per frame;
     // `count` > 0 limits the number of firings.
-    Disposable Interval(float period, std::function<void()> fn, int count = -1,
-                        TimeKind kind = TimeKind::Game);
+    Connection Interval(float period, Callback<> fn, int count = -1, TimeKind kind = TimeKind::Game);
     // One-shot after the next fixed step.
-    Disposable NextFixedStep(std::function<void()> fn);
+    Connection NextFixedStep(Callback<> fn);
 
     void RunUpdate();
     void RunFixedUpdate();
@@ -33,13 +35,14 @@ public:
     void AfterFixedStep();
     size_t ActiveCount() const { return active; }
 
-    void Dispose(uint32_t index, uint32_t generation) override;
-    bool IsActive(uint32_t index, uint32_t generation) const override;
+    void Disconnected(uint64_t key) override;
 
 private:
     enum class Kind : uint8_t { Update, Fixed, Late, Timer, AfterFixed };
     struct Slot {
         std::function<void()> fn;
+        Connection connection;
+        ObjectId owner;
         double next = 0;
         float period = 0;
         int remaining = -1;
@@ -47,7 +50,9 @@ private:
         TimeKind time = TimeKind::Game;
         bool alive = false;
     };
-    Disposable Add(Kind kind, std::function<void()> fn, float period, int count, TimeKind time);
+    Connection Add(Kind kind, Callback<> fn, float period, int count, TimeKind time);
+    // Ends a subscription from inside: it is not called again, and its function goes at the sweep.
+    void End(Slot& s);
     void Run(Kind kind);
     SlotMap<Slot> slots;
     std::vector<SlotId> order[5];  // subscriptions per kind, in subscription order
@@ -56,12 +61,12 @@ private:
 
 // Shorthands on the current engine.
 namespace Ticks {
-Disposable EveryUpdate(std::function<void()> fn);
-Disposable EveryFixedUpdate(std::function<void()> fn);
-Disposable EveryLateUpdate(std::function<void()> fn);
-Disposable Timer(float seconds, std::function<void()> fn, TimeKind kind = TimeKind::Game);
-Disposable Interval(float period, std::function<void()> fn, int count = -1, TimeKind kind = TimeKind::Game);
-Disposable NextFixedStep(std::function<void()> fn);
+Connection EveryUpdate(Callback<> fn);
+Connection EveryFixedUpdate(Callback<> fn);
+Connection EveryLateUpdate(Callback<> fn);
+Connection Timer(float seconds, Callback<> fn, TimeKind kind = TimeKind::Game);
+Connection Interval(float period, Callback<> fn, int count = -1, TimeKind kind = TimeKind::Game);
+Connection NextFixedStep(Callback<> fn);
 }  // namespace Ticks
 
 }  // namespace Platform

@@ -55,24 +55,24 @@ void SyncTransforms() {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->SyncTransforms();
 }
 
-Disposable OnTriggerEnter(GameObject* target, std::function<void(Collider*)> fn) {
+Connection OnTriggerEnter(GameObject* target, Callback<Collider*> fn) {
     PhysicsWorld* w = PhysicsWorld::Current();
-    return w ? w->SubscribeTrigger(target, ContactEvent::TriggerEnter, std::move(fn)) : Disposable{};
+    return w ? w->SubscribeTrigger(target, ContactEvent::TriggerEnter, std::move(fn)) : Connection{};
 }
 
-Disposable OnTriggerExit(GameObject* target, std::function<void(Collider*)> fn) {
+Connection OnTriggerExit(GameObject* target, Callback<Collider*> fn) {
     PhysicsWorld* w = PhysicsWorld::Current();
-    return w ? w->SubscribeTrigger(target, ContactEvent::TriggerExit, std::move(fn)) : Disposable{};
+    return w ? w->SubscribeTrigger(target, ContactEvent::TriggerExit, std::move(fn)) : Connection{};
 }
 
-Disposable OnCollisionEnter(GameObject* target, std::function<void(const Collision&)> fn) {
+Connection OnCollisionEnter(GameObject* target, Callback<const Collision&> fn) {
     PhysicsWorld* w = PhysicsWorld::Current();
-    return w ? w->SubscribeCollision(target, ContactEvent::CollisionEnter, std::move(fn)) : Disposable{};
+    return w ? w->SubscribeCollision(target, ContactEvent::CollisionEnter, std::move(fn)) : Connection{};
 }
 
-Disposable OnCollisionExit(GameObject* target, std::function<void(const Collision&)> fn) {
+Connection OnCollisionExit(GameObject* target, Callback<const Collision&> fn) {
     PhysicsWorld* w = PhysicsWorld::Current();
-    return w ? w->SubscribeCollision(target, ContactEvent::CollisionExit, std::move(fn)) : Disposable{};
+    return w ? w->SubscribeCollision(target, ContactEvent::CollisionExit, std::move(fn)) : Connection{};
 }
 
 }  // namespace Platform::Physics

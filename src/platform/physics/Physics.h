@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 #include "platform/core/Layers.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/Collision.h"
@@ -38,11 +38,12 @@ Vector3 Gravity();
 void SetGravity(const Vector3& g);
 void SyncTransforms();
 
-// Contacts of `target`'s colliders and of the colliders attached to its rigid body.
-Disposable OnTriggerEnter(GameObject* target, std::function<void(Collider*)> fn);
-Disposable OnTriggerExit(GameObject* target, std::function<void(Collider*)> fn);
-Disposable OnCollisionEnter(GameObject* target, std::function<void(const Collision&)> fn);
-Disposable OnCollisionExit(GameObject* target, std::function<void(const Collision&)> fn);
+// Contacts of `target`'s colliders and of the colliders attached to its rigid body. The stream
+// ends with the target, and with the callback's owner when it has one ({this, &T::Method}).
+Connection OnTriggerEnter(GameObject* target, Callback<Collider*> fn);
+Connection OnTriggerExit(GameObject* target, Callback<Collider*> fn);
+Connection OnCollisionEnter(GameObject* target, Callback<const Collision&> fn);
+Connection OnCollisionExit(GameObject* target, Callback<const Collision&> fn);
 
 }  // namespace Physics
 }  // namespace Platform

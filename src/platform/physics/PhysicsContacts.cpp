@@ -258,6 +258,10 @@ void PhysicsWorld::Impl::DeliverTo(ObjectId targetId, ContactEvent phase, const 
         Stream& s = *streams.Get(list[i]);  // listed streams stay in the map until swept
         if (!s.alive || !(s.target == targetId)) continue;
         if (!targetLive()) return;
+        if (!OwnerAlive(s.owner)) {
+            EndStream(s);
+            continue;
+        }
         if (s.onTrigger) s.onTrigger(other);
         else if (s.onCollision) s.onCollision(collision());
     }
@@ -265,19 +269,32 @@ void PhysicsWorld::Impl::DeliverTo(ObjectId targetId, ContactEvent phase, const 
 
 // ----- streams
 
-Disposable PhysicsWorld::Impl::Subscribe(GameObject* target, ContactEvent event, std::function<void(Collider*)> onTrigger,
+Connection PhysicsWorld::Impl::Subscribe(GameObject* target, ContactEvent event, ObjectId owner,
+                                         std::function<void(Collider*)> onTrigger,
                                          std::function<void(const Collision&)> onCollision) {
-    if (!target || target->IsDestroying() || (!onTrigger && !onCollision)) return {};
+    if (!engine || !target || target->IsDestroying() || (!onTrigger && !onCollision)) return {};
+    if (!OwnerAlive(owner)) return {};
     if (sweepNeeded && !dispatching) Sweep();
     SlotId id = streams.Insert();
     Stream& s = *streams.Get(id);
     s.onTrigger = std::move(onTrigger);
     s.onCollision = std::move(onCollision);
     s.target = target->Id();
+    s.owner = owner;
     s.event = event;
     s.alive = true;
+    s.connection = engine->Connections().Open(self, (static_cast<uint64_t>(id.generation) << 32) | id.index, owner);
     subscribers[static_cast<size_t>(event)].push_back(id);
-    return Disposable{DisposableKind::Contact, id.index, id.generation};
+    // A stream goes with its target.
+    target->Bind(s.connection, EndOn::Destroy);
+    return s.connection;
+}
+
+void PhysicsWorld::Impl::EndStream(Stream& s) {
+    if (!s.alive) return;
+    s.alive = false;  // released at the next sweep: it may be the one running
+    sweepNeeded = true;
+    if (engine) engine->Connections().Close(s.connection);
 }
 
 void PhysicsWorld::Impl::Sweep() {
@@ -288,7 +305,7 @@ void PhysicsWorld::Impl::Sweep() {
         size_t w = 0;
         for (SlotId id : list) {
             Stream& s = *streams.Get(id);
-            if (s.alive && !Resolve(s.target)) s.alive = false;  // the object is gone
+            if (s.alive && (!Resolve(s.target) || !OwnerAlive(s.owner))) EndStream(s);  // the object is gone
             if (s.alive) list[w++] = id;
             else streams.Erase(id);
         }
@@ -298,27 +315,21 @@ void PhysicsWorld::Impl::Sweep() {
 
 // ----- PhysicsWorld: contact streams
 
-Disposable PhysicsWorld::SubscribeTrigger(GameObject* target, ContactEvent event, std::function<void(Collider*)> fn) {
+Connection PhysicsWorld::SubscribeTrigger(GameObject* target, ContactEvent event, Callback<Collider*> fn) {
     if (event != ContactEvent::TriggerEnter && event != ContactEvent::TriggerExit) return {};
-    return impl->Subscribe(target, event, std::move(fn), nullptr);
+    return impl->Subscribe(target, event, fn.owner, std::move(fn.fn), nullptr);
 }
 
-Disposable PhysicsWorld::SubscribeCollision(GameObject* target, ContactEvent event,
-                                            std::function<void(const Collision&)> fn) {
+Connection PhysicsWorld::SubscribeCollision(GameObject* target, ContactEvent event, Callback<const Collision&> fn) {
     if (event != ContactEvent::CollisionEnter && event != ContactEvent::CollisionExit) return {};
-    return impl->Subscribe(target, event, nullptr, std::move(fn));
+    return impl->Subscribe(target, event, fn.owner, nullptr, std::move(fn.fn));
 }
 
-void PhysicsWorld::Dispose(uint32_t index, uint32_t generation) {
-    Stream* s = impl->streams.Get(SlotId{index, generation});
+void PhysicsWorld::Disconnected(uint64_t key) {
+    Stream* s = impl->streams.Get(SlotId{static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32)});
     if (!s || !s->alive) return;
     s->alive = false;  // released at the next sweep: it may be the one running
     impl->sweepNeeded = true;
-}
-
-bool PhysicsWorld::IsActive(uint32_t index, uint32_t generation) const {
-    const Stream* s = impl->streams.Get(SlotId{index, generation});
-    return s && s->alive && impl->Resolve(s->target) != nullptr;
 }
 
 }  // namespace Platform

@@ -91,7 +91,6 @@ PhysicsWorld::PhysicsWorld() : impl((RouteBulletAllocations(), std::make_unique<
     impl->self = this;
     if (Engine::HasCurrent()) {
         impl->engine = &Engine::Current();
-        impl->engine->SetDisposableSource(DisposableKind::Contact, this);
         // Objects enabled before the world existed join it now, in hierarchy order.
         ResetWorld();
     }
@@ -99,8 +98,11 @@ PhysicsWorld::PhysicsWorld() : impl((RouteBulletAllocations(), std::make_unique<
 
 PhysicsWorld::~PhysicsWorld() {
     if (cachedWorld == this) cachedWorld = nullptr;
-    if (impl->engine && impl->engine->GetDisposableSource(DisposableKind::Contact) == this)
-        impl->engine->SetDisposableSource(DisposableKind::Contact, nullptr);
+    // Handles of the streams read as ended from now on.
+    if (impl->engine)
+        impl->streams.ForEach([this](SlotId, Stream& s) {
+            if (s.alive) impl->engine->Connections().Close(s.connection);
+        });
     impl.reset();
 }
 

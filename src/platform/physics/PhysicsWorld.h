@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/math/Quaternion.h"
@@ -36,7 +36,7 @@ enum class ContactEvent : uint8_t { TriggerEnter, TriggerExit, CollisionEnter, C
 // Trigger pairs need a rigid body (kinematic or not) on one side; solid pairs a dynamic one.
 // Same inputs give bit-identical results: one step, fixed solver iterations, no sleeping, no
 // threads, bodies added in a fixed order.
-class PhysicsWorld final : public EngineSystem, public DisposableSource {
+class PhysicsWorld final : public EngineSystem, public ConnectionSource {
 public:
     PhysicsWorld();
     ~PhysicsWorld() override;
@@ -75,13 +75,11 @@ public:
                       bool hitTriggers = false);
 
     // Contact streams of an object (see the class comment for what reaches an object). They end
-    // when disposed or when the object is destroyed.
-    Disposable SubscribeTrigger(GameObject* target, ContactEvent event, std::function<void(Collider*)> fn);
-    Disposable SubscribeCollision(GameObject* target, ContactEvent event,
-                                  std::function<void(const Collision&)> fn);
+    // when disconnected, when the object is destroyed, or when the callback's owner is.
+    Connection SubscribeTrigger(GameObject* target, ContactEvent event, Callback<Collider*> fn);
+    Connection SubscribeCollision(GameObject* target, ContactEvent event, Callback<const Collision&> fn);
 
-    void Dispose(uint32_t index, uint32_t generation) override;
-    bool IsActive(uint32_t index, uint32_t generation) const override;
+    void Disconnected(uint64_t key) override;
 
     // Counts, for tests and tools.
     size_t BodyCount() const;

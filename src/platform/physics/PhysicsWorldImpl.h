@@ -16,6 +16,7 @@
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/Connection.h"
 #include "platform/core/Object.h"
 #include "platform/core/SlotMap.h"
 #include "platform/physics/Collider.h"
@@ -197,6 +198,8 @@ struct Stream {
     std::function<void(Collider*)> onTrigger;
     std::function<void(const Collision&)> onCollision;
     ObjectId target;
+    ObjectId owner;  // of the callback; none: the stream lives as long as its target
+    Connection connection;
     ContactEvent event = ContactEvent::TriggerEnter;
     bool alive = false;
 };
@@ -328,8 +331,10 @@ struct PhysicsWorld::Impl {
     template <class Valid>
     void DeliverTo(ObjectId targetId, ContactEvent phase, const ContactRec& c, bool sideA, Valid& valid,
                    Collider*& self, Collider*& other);
-    Disposable Subscribe(GameObject* target, ContactEvent event, std::function<void(Collider*)> onTrigger,
-                         std::function<void(const Collision&)> onCollision);
+    Connection Subscribe(GameObject* target, ContactEvent event, ObjectId owner,
+                         std::function<void(Collider*)> onTrigger, std::function<void(const Collision&)> onCollision);
+    // Ends a stream from inside (its owner is gone): it is released at the next sweep.
+    void EndStream(Stream& s);
     void Sweep();
 
     // ----- queries (PhysicsQueries.cpp)

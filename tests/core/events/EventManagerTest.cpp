@@ -9,6 +9,7 @@
 #include "core/support/ManagerWorld.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Ticks.h"
 
 using namespace Zo::Managers;
 using namespace Zo::Managers::Events;
@@ -123,12 +124,12 @@ TEST_F(EventBusTest, LevelEndDropsLevelListenersAfterTheyHearIt) {
         bus.Initialize();
         journal.clear();
         Probe level(journal, "level"), manager(journal, "manager"), removed(journal, "removed");
-        bus.Register(end, level.Me(), true);
-        bus.Register(EventTypes::LevelStart, level.Me(), true);
-        bus.Register(end, manager.Me(), false);
+        bus.Register(end, level.Me(), Platform::EndOn::Round);
+        bus.Register(EventTypes::LevelStart, level.Me(), Platform::EndOn::Round);
+        bus.Register(end, manager.Me());
         // Removed by hand before the end: its record finds nothing and takes no one else.
-        bus.Register(EventTypes::LevelStart, removed.Me(), true);
-        bus.Register(EventTypes::LevelStart, manager.Me(), false);
+        bus.Register(EventTypes::LevelStart, removed.Me(), Platform::EndOn::Round);
+        bus.Register(EventTypes::LevelStart, manager.Me());
         bus.Unregister(EventTypes::LevelStart, removed.Me());
 
         bus.InvokeEvent(end);
@@ -144,8 +145,8 @@ TEST_F(EventBusTest, LevelEndDropsLevelListenersAfterTheyHearIt) {
 
 TEST_F(EventBusTest, StationaryChannelDropsOnlyAutoListenersAtLevelEnd) {
     Probe level(journal, "level"), steady(journal, "steady");
-    bus.RegisterOnStationary(level.Me(), true);
-    bus.RegisterOnStationary(steady.Me(), false);
+    bus.RegisterOnStationary(level.Me(), Platform::EndOn::Round);
+    bus.RegisterOnStationary(steady.Me());
     const Vector3Args drag(1, 2, 0);
     bus.RunOnStationary(drag);
     EXPECT_EQ(journal, (std::vector<std::string>{"level", "steady"}));
@@ -159,8 +160,8 @@ TEST_F(EventBusTest, StationaryChannelDropsOnlyAutoListenersAtLevelEnd) {
 
 TEST_F(EventBusTest, UnregisterOnStationaryDropsTheOldestRecordWhateverItNames) {
     Probe a(journal, "a"), b(journal, "b");
-    bus.RegisterOnStationary(a.Me(), true);
-    bus.RegisterOnStationary(b.Me(), true);
+    bus.RegisterOnStationary(a.Me(), Platform::EndOn::Round);
+    bus.RegisterOnStationary(b.Me(), Platform::EndOn::Round);
     bus.UnregisterOnStationary(b.Me());
     ASSERT_EQ(bus.FastEvents().size(), 1u);
     // a's record went; b's stays, so the level end leaves a registered.
@@ -183,9 +184,53 @@ TEST_F(EventBusTest, ListenerOfADestroyedComponentIsSkipped) {
     EXPECT_EQ(ProbeComponent::calls, 1);
 }
 
+TEST_F(EventBusTest, ARegistrationIsAConnectionThatEndsJustItself) {
+    Probe a(journal, "a"), b(journal, "b"), c(journal, "c");
+    Platform::Connection first = bus.Register(EventTypes::EarnScore, a.Me());
+    bus.Register(EventTypes::EarnScore, b.Me());
+    bus.Register(EventTypes::EarnScore, a.Me());
+    Platform::Connection later;
+    bus.Register(EventTypes::EarnScore, Listener::Lambda(&b, 1, [&](const EventArgs*) { later.Disconnect(); }));
+    later = bus.Register(EventTypes::EarnScore, c.Me());
+    // The handle ends its own registration, not the most recent equal one; a raise under way keeps
+    // what it captured.
+    first.Disconnect();
+    bus.InvokeEvent(EventTypes::EarnScore);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b", "a", "c"}));
+    EXPECT_FALSE(later.IsConnected());
+    journal.clear();
+    bus.InvokeEvent(EventTypes::EarnScore);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(EventBusTest, TheLevelEndEndsTheRoundBeforeOtherListenersHearIt) {
+    Probe manager(journal, "manager");
+    const Platform::Connection tick = Platform::Ticks::EveryUpdate([] {}).AddTo(nullptr, Platform::EndOn::Round);
+    bool tickEndedFirst = false;
+    bus.Register(EventTypes::LevelFinish,
+                 Listener::Lambda(&manager, 1, [&](const EventArgs*) { tickEndedFirst = !tick.IsConnected(); }));
+    bus.InvokeEvent(EventTypes::LevelFinish);
+    EXPECT_TRUE(tickEndedFirst);
+}
+
+TEST_F(EventBusTest, AComponentListenerEndsWithItsObjectAsAsked) {
+    auto* go = Platform::GameObject::Create("Enemy");
+    auto* probe = go->AddComponent<ProbeComponent>();
+    const Listener l = Listener::Make(probe, &ProbeComponent::OnEvent);
+    const Platform::Connection untilDisabled = bus.Register(EventTypes::LevelStart, l, Platform::EndOn::Disable);
+    const Platform::Connection untilDestroyed = bus.Register(EventTypes::LevelSuccess, l);
+    go->SetActive(false);
+    EXPECT_FALSE(untilDisabled.IsConnected());
+    EXPECT_EQ(bus.ListenerCount(EventTypes::LevelStart), 0u);
+    EXPECT_TRUE(untilDestroyed.IsConnected());
+    Platform::Destroy(go);
+    engine.Step(1 / 60.f);
+    EXPECT_FALSE(untilDestroyed.IsConnected());
+}
+
 TEST_F(EventBusTest, InitializeStartsEmptyWithTheRemovalFirstOnLevelEnds) {
     Probe a(journal, "a");
-    bus.Register(EventTypes::LevelStart, a.Me(), true);
+    bus.Register(EventTypes::LevelStart, a.Me(), Platform::EndOn::Round);
     bus.Initialize();
     EXPECT_EQ(bus.ListenerCount(EventTypes::LevelStart), 0u);
     EXPECT_TRUE(bus.AutoUnregisterEvents().empty());

@@ -99,11 +99,11 @@ TEST_F(TimingTest, ANewTimeTweenReplacesTheRunningOne) {
 
 TEST_F(TimingTest, TimerUtilsHandlesStopTheirTimers) {
     int once = 0, repeated = 0, bound = 0;
-    Platform::Disposable d = TimerUtils::Delay(0.5f, [&] { ++once; });
+    Platform::Connection d = TimerUtils::Delay(0.5f, [&] { ++once; });
     TimerUtils::Interval(0.25f, [&] { ++repeated; });
     auto* owner = Platform::GameObject::Create("Owner");
     TimerUtils::Delay(0.5f, [&] { ++bound; }, owner);
-    d.Dispose();
+    d.Disconnect();
     Platform::Destroy(owner);
     engine.StepSeconds(1.1f);
     EXPECT_EQ(once, 0);

@@ -133,15 +133,15 @@ TEST(FrameLoop, TimersFireOnScheduleAndEndWithTheirObject) {
 TEST(FrameLoop, DisposingATickInsideItsCallbackIsSafe) {
     Engine engine;
     int calls = 0;
-    Disposable d;
+    Connection d;
     d = Ticks::EveryUpdate([&] {
         ++calls;
-        d.Dispose();
+        d.Disconnect();
         Ticks::EveryUpdate([] {});  // subscribing from inside a callback
     });
     engine.StepFrames(3);
     EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(d.IsActive());
+    EXPECT_FALSE(d.IsConnected());
 }
 
 }  // namespace

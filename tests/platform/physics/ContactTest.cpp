@@ -1,6 +1,6 @@
 #include "platform/support/PhysicsFixture.h"
 
-#include "platform/core/Disposable.h"
+#include "platform/core/Connection.h"
 
 namespace {
 using namespace PhysicsTesting;
@@ -189,11 +189,11 @@ TEST_F(ContactTest, StreamsEndWhenDisposedEvenFromInsideTheirCallback) {
     GameObject* ball = Ball("Ball", Vector3(0, 0, 0));
     Body(ball, 1, false);
     int self = 0, later = 0, bound = 0;
-    Disposable selfHandle, laterHandle;
+    Connection selfHandle, laterHandle;
     selfHandle = Physics::OnTriggerEnter(ball, [&](Collider*) {
         ++self;
-        selfHandle.Dispose();
-        laterHandle.Dispose();  // not yet run for this contact: it must not run
+        selfHandle.Disconnect();
+        laterHandle.Disconnect();  // not yet run for this contact: it must not run
     });
     laterHandle = Physics::OnTriggerEnter(ball, [&](Collider*) { ++later; });
     Physics::OnTriggerEnter(zone, [&](Collider*) { ++bound; }).AddTo(zone, EndOn::Disable);
@@ -201,7 +201,7 @@ TEST_F(ContactTest, StreamsEndWhenDisposedEvenFromInsideTheirCallback) {
     EXPECT_EQ(self, 1);
     EXPECT_EQ(later, 0);
     EXPECT_EQ(bound, 1);
-    EXPECT_FALSE(selfHandle.IsActive());
+    EXPECT_FALSE(selfHandle.IsConnected());
 
     ball->GetComponent<Collider>()->SetEnabled(false);
     ball->GetComponent<Collider>()->SetEnabled(true);
@@ -210,6 +210,35 @@ TEST_F(ContactTest, StreamsEndWhenDisposedEvenFromInsideTheirCallback) {
     Steps(2);
     EXPECT_EQ(self, 1);
     EXPECT_EQ(bound, 1);
+}
+
+// Counts its calls in a tally kept outside it, so a call reaching it after it is freed shows.
+class Hearer : public Component {
+public:
+    int* tally = nullptr;
+    void Heard(Collider*) { ++*tally; }
+};
+
+TEST_F(ContactTest, AStreamTiedToAnOwnerEndsWithItAndNeverCallsIt) {
+    Zone("Zone");
+    GameObject* ball = Ball("Ball", Vector3(-3, 0, 0));
+    Drifter(ball, 5);
+    int goneHits = 0, keptHits = 0;
+    auto* gone = GameObject::Create("Gone")->AddComponent<Hearer>();
+    auto* kept = GameObject::Create("Kept")->AddComponent<Hearer>();
+    gone->tally = &goneHits;
+    kept->tally = &keptHits;
+    const Connection toGone = Physics::OnTriggerEnter(ball, {gone, &Hearer::Heard});
+    const Connection toKept = Physics::OnTriggerEnter(ball, {kept, &Hearer::Heard});
+    Destroy(gone);  // only the owner goes; the ball it watched stays
+    Steps(40);
+    EXPECT_EQ(goneHits, 0);
+    EXPECT_EQ(keptHits, 1);
+    EXPECT_FALSE(toGone.IsConnected());
+    EXPECT_TRUE(toKept.IsConnected());
+    Destroy(ball);
+    Steps(1);
+    EXPECT_FALSE(toKept.IsConnected()) << "a stream ends with the object it watches";
 }
 
 TEST_F(ContactTest, CallbacksMaySwitchOffCollidersAndDestroyObjects) {

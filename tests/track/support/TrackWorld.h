@@ -149,9 +149,9 @@ public:
     // Frames until exactly `n` more fixed steps have run.
     void FixedSteps(int n) {
         int done = 0;
-        Platform::Disposable counter = Platform::Ticks::EveryFixedUpdate([&done] { ++done; });
+        Platform::Connection counter = Platform::Ticks::EveryFixedUpdate([&done] { ++done; });
         while (done < n) engine.Step(0.02f * 0.5f);
-        counter.Dispose();
+        counter.Disconnect();
     }
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds / Frame + 0.5f)); }
     // Steps until `done` holds (true) or `seconds` pass (false).
