@@ -19,35 +19,15 @@ using Managers::Events::EventRunner;
 using Managers::Events::Vector3Args;
 
 void DragInput::Reflect(Platform::TypeBuilder<DragInput>& t) {
-    t.Base<InputControl>();
-    t.Field("background", &DragInput::background)
-        .Field("arrow", &DragInput::arrow)
-        .Field("sensitivity", &DragInput::sensitivity)
-        .Field("showGraphics", &DragInput::showGraphics)
-        .Field("animated", &DragInput::animated)
-        .Field("showDuration", &DragInput::showDuration)
-        .Field("showEase", &DragInput::showEase)
-        .Field("hideEase", &DragInput::hideEase)
-        .Field("overShoot", &DragInput::overShoot);
+    t.Base<ShownControl>();
+    t.Field("arrow", &DragInput::arrow).Field("sensitivity", &DragInput::sensitivity);
     t.Method("SetVisibility", &DragInput::SetVisibility);
 }
 
 DragInput::~DragInput() = default;
 
-ShowStyle DragInput::Style() const {
-    return ShowStyle{showGraphics, animated, showDuration, showEase, hideEase, overShoot};
-}
-
-Platform::Image* DragInput::GetInputArea() const { return inputArea.Get(); }
-
 void DragInput::Initialize() {
-    ControlGraphic::PrepareHidden(background.Get(), Style());
-    rectTransform = GetGameObject()->GetComponent<Platform::RectTransform>();
-    inputArea = GetGameObject()->GetComponent<Platform::Image>();
-    if (Platform::RectTransform* rt = rectTransform.Get()) {
-        rt->ForceUpdateChain();
-        rectSize = rt->GetSize();
-    }
+    ShownControl::Initialize();
     // Permanent: the control lives for the whole run. Re-registering replaces the earlier one.
     if (Managers::EventManager* bus = Managers::MainManager::Events()) {
         const auto listener = Managers::Events::Listener::Make(this, &DragInput::LevelLoaded);
@@ -56,22 +36,12 @@ void DragInput::Initialize() {
     }
 }
 
-void DragInput::SetInput(bool enabled) {
-    if (Platform::Image* area = inputArea.Get()) area->raycastTarget = enabled;
-    if (!enabled) SetVisibility(false);
-}
-
 void DragInput::SetVisibility(bool isVisible) {
-    ControlGraphic::SetVisible(background, isVisible, Style(), joystickSequence);
+    SetShown(isVisible);
 }
 
 Platform::Vector2 DragInput::ScreenPosToCanvasPos(Platform::Vector2 position) const {
     return ControlGraphic::ScreenToArea(position, rectSize);
-}
-
-void DragInput::UpdateBackgroundPosition() {
-    backgroundPosition = startPoint - rectSize * 0.5f;
-    ControlGraphic::Place(background.Get(), backgroundPosition);
 }
 
 void DragInput::OnPointerDown(const Platform::PointerEventData& eventData) {
@@ -101,7 +71,5 @@ void DragInput::LevelLoaded(const Managers::Events::EventArgs*) {
     inputData = {0.0f, 1.0f};
     if (Platform::Transform* a = arrow.Get()) a->SetLocalRotation(Platform::Quaternion::Identity());
 }
-
-void DragInput::OnDestroy() { joystickSequence.Kill(false); }
 
 }  // namespace Zo::InputSystem

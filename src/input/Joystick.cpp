@@ -17,56 +17,23 @@ using Managers::Events::EventRunner;
 using Managers::Events::Vector3Args;
 
 void Joystick::Reflect(Platform::TypeBuilder<Joystick>& t) {
-    t.Base<InputControl>();
+    t.Base<ShownControl>();
     t.Field("handlerRange", &Joystick::handlerRange)
-        .Field("background", &Joystick::background)
         .Field("handler", &Joystick::handler)
-        .Field("moveable", &Joystick::moveable)
-        .Field("showGraphics", &Joystick::showGraphics)
-        .Field("animated", &Joystick::animated)
-        .Field("showDuration", &Joystick::showDuration)
-        .Field("showEase", &Joystick::showEase)
-        .Field("hideEase", &Joystick::hideEase)
-        .Field("overShoot", &Joystick::overShoot);
+        .Field("moveable", &Joystick::moveable);
     t.Method("SetJoystickVisibility", &Joystick::SetJoystickVisibility);
 }
 
 Joystick::~Joystick() = default;
 
-ShowStyle Joystick::Style() const {
-    return ShowStyle{showGraphics, animated, showDuration, showEase, hideEase, overShoot};
-}
-
-Platform::Image* Joystick::GetInputArea() const { return inputArea.Get(); }
-
-void Joystick::Initialize() {
-    ControlGraphic::PrepareHidden(background.Get(), Style());
-    rectTransform = GetGameObject()->GetComponent<Platform::RectTransform>();
-    inputArea = GetGameObject()->GetComponent<Platform::Image>();
-    if (Platform::RectTransform* rt = rectTransform.Get()) {
-        rt->ForceUpdateChain();
-        rectSize = rt->GetSize();
-    }
-}
-
-void Joystick::SetInput(bool enabled) {
-    if (Platform::Image* area = inputArea.Get()) area->raycastTarget = enabled;
-    if (!enabled) SetJoystickVisibility(false);
-}
-
 void Joystick::SetJoystickVisibility(bool isVisible) {
-    ControlGraphic::SetVisible(background, isVisible, Style(), joystickSequence);
+    SetShown(isVisible);
 }
 
 Platform::Vector2 Joystick::ScreenPosToCanvasPos(Platform::Vector2 position) const {
     // The current size: the area may have been laid out anew since start-up.
     const Platform::RectTransform* rt = rectTransform.Get();
     return ControlGraphic::ScreenToArea(position, rt ? rt->GetSize() : rectSize);
-}
-
-void Joystick::UpdateBackgroundPosition() {
-    backgroundPosition = startPoint - rectSize * 0.5f;
-    ControlGraphic::Place(background.Get(), backgroundPosition);
 }
 
 void Joystick::OnPointerDown(const Platform::PointerEventData& eventData) {
@@ -102,7 +69,5 @@ void Joystick::OnPointerUp(const Platform::PointerEventData&) {
     inputData = Platform::Vector2::zero();
     EventRunner::HoldFinish(Vector3Args(0.0f, 0.0f, 0.0f));
 }
-
-void Joystick::OnDestroy() { joystickSequence.Kill(false); }
 
 }  // namespace Zo::InputSystem
