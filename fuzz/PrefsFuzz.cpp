@@ -67,8 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CollectKeys(written, keys);
 
     PrefsStore second(dir.string(), [&reloadLog](std::string_view line) { reloadLog.emplace_back(line); });
+    // The store's own damage line, not a stored key or kind that happens to hold the word.
+    const std::string damaged = "Prefs: " + file.string() + " is damaged (";
     for (const std::string& line : reloadLog)
-        if (line.find("damaged") != std::string::npos) Fail("what the store wrote does not reload: " + line);
+        if (line.starts_with(damaged)) Fail("what the store wrote does not reload: " + line);
     for (const std::string& key : keys) ExpectSame(first, second, key);
     ForceWrite(second);
     if (FuzzSupport::ReadFile(file) != written) Fail("a reloaded store writes another file");
