@@ -76,7 +76,7 @@ void PaceUntil(const timespec& deadline) {
 }
 
 int RunGame(const CommandLine& line, const std::string& dataDir) {
-    GameHost game({dataDir, line.contentDir, line.seed});
+    GameHost game({dataDir, line.contentDir, line.seed, !line.headless});
     if (!game.Start()) return Fail(game.Error());
     if (!line.headless)
         std::fputs("lastspot: this build has no window yet; running the game headless in real time\n", stderr);

@@ -38,7 +38,7 @@ TEST(AudioManagerStartUp, EverySoundGetsItsSourceAndOnlyTheMusicPlays) {
     AudioWorld w;
     std::vector<Platform::AudioSource*> sources;
     w.audio->GetGameObject()->GetComponents(sources);
-    ASSERT_EQ(sources.size(), 7u);  // six ids and the music entry
+    ASSERT_EQ(sources.size(), 11u);  // ten ids and the music entry
 
     for (int i = 0; i < Zo::Managers::AudioIDCount; ++i) {
         const auto id = static_cast<AudioID>(i);
@@ -70,7 +70,7 @@ TEST(AudioManagerStartUp, ASecondInitializeKeepsTheSourcesAndDoesNotDoubleTheLis
     w.audio->Initialize();
     std::vector<Platform::AudioSource*> sources;
     w.audio->GetGameObject()->GetComponents(sources);
-    EXPECT_EQ(sources.size(), 7u);
+    EXPECT_EQ(sources.size(), 11u);
     EXPECT_EQ(w.device->CountPlays("MusicClip"), 1u);
     EXPECT_EQ(bus.ListenerCount(EventTypes::LevelStart), starts);
     EXPECT_EQ(bus.ListenerCount(EventTypes::OnPause), pauses);
