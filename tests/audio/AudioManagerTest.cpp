@@ -286,4 +286,34 @@ TEST(AudioManagerLowpass, PauseDuringALevelMufflesWithinOneRealSecondAtTimeScale
     EXPECT_EQ(w.device->GroupLowpass("Music"), 5000.0f);
 }
 
+// ----- sounds of the level flow and the interface
+
+TEST(AudioManagerEvents, TheOutcomeAPaidParkingAndTheClicksAreHeard) {
+    struct Case {
+        EventTypes event;
+        const char* clip;
+    };
+    const Case cases[] = {
+        {EventTypes::LevelSuccess, "WinFanfareClip"}, {EventTypes::LevelFail, "FailStingClip"},
+        {EventTypes::SuccessPark, "ParkChimeClip"},   {EventTypes::OnRestartClick, "UIClickClip"},
+        {EventTypes::OnPause, "UIClickClip"},         {EventTypes::OnResume, "UIClickClip"},
+        {EventTypes::OnSelectCar, "UIClickClip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Zo::Managers::Events::EventTypeName(c.event));
+        AudioWorld w;
+        w.device->ClearPlays();
+        w.Raise(c.event);
+        ASSERT_EQ(w.device->Plays().size(), 1u);
+        EXPECT_EQ(w.device->Plays()[0].clip, c.clip);
+        EXPECT_EQ(w.device->Plays()[0].group, "Sound");
+        EXPECT_TRUE(w.device->Plays()[0].oneShot);
+    }
+    // Level flow that has no sound of its own stays quiet.
+    AudioWorld w;
+    w.device->ClearPlays();
+    for (EventTypes e : {EventTypes::LevelStart, EventTypes::LevelLoaded, EventTypes::EarnScore}) w.Raise(e);
+    EXPECT_EQ(w.device->Plays().size(), 0u);
+}
+
 }  // namespace

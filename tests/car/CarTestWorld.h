@@ -46,7 +46,8 @@ inline constexpr float Frame = 1.0f / 60.0f;
 // Everything one run of the game needs; two of them in a row give two independent runs.
 class CarWorld {
 public:
-    CarWorld() {
+    // Headless audio unless a sound device is given.
+    explicit CarWorld(std::unique_ptr<IAudioBackend> audio = nullptr) {
         Platform::RegisterPlatformTypes();
         Zo::RegisterCoreTypes();
         Zo::RegisterAudioGameTypes();
@@ -54,9 +55,9 @@ public:
         Game::RegisterTrackTypes();  // a car template carries its check-point controller
         PlayerPrefs::SetStore(&prefs);
         Zo::Utility::HapticController::SetDevice(&haptics);
-        engine.AddSystem(std::make_unique<AudioSystem>(std::make_unique<HeadlessAudioBackend>()));
+        engine.AddSystem(std::make_unique<AudioSystem>(audio ? std::move(audio) : std::make_unique<HeadlessAudioBackend>()));
         engine.AddSystem(std::make_unique<PhysicsWorld>());
-        auto db = std::make_unique<ContentDatabase>(std::string(LASTSPOT_SOURCE_DIR) + "/content");
+        auto db = std::make_unique<ContentDatabase>(LASTSPOT_SOURCE_DIR "/content");
         content = db.get();
         engine.AddSystem(std::move(db));
         content->LoadProject();
