@@ -4,14 +4,15 @@
 
 namespace Platform {
 
-// A second-order filter (the usual cookbook low-, high- and band-pass shapes), transposed direct
-// form II, in floats. Shared by the clip synthesizer, the software low-pass of the sound device
+// A second-order filter (the usual cookbook low-, high- and band-pass shapes), direct form I in
+// floats: each output waits on one multiply and one add of the last, which keeps long runs of
+// samples quick. Shared by the clip synthesizer, the software low-pass of the sound device
 // and the signal measures.
 struct Biquad {
     enum class Shape { LowPass, HighPass, BandPass };
 
     float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-    float z1 = 0, z2 = 0;
+    float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 
     // Cut-off (or centre) clamped to 10 Hz .. 0.45 of the rate, Q to 0.1 .. 20.
     void Set(Shape shape, float cutoffHz, float q, float rate) {
@@ -42,12 +43,15 @@ struct Biquad {
         a2 = (1 - alpha) / a0;
     }
     float Run(float x) {
-        const float y = b0 * x + z1;
-        z1 = b1 * x - a1 * y + z2;
-        z2 = b2 * x - a2 * y;
+        const float feed = b0 * x + b1 * x1 + b2 * x2 - a2 * y2;
+        const float y = feed - a1 * y1;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
         return y;
     }
-    void Clear() { z1 = z2 = 0; }
+    void Clear() { x1 = x2 = y1 = y2 = 0; }
 };
 
 }  // namespace Platform

@@ -129,6 +129,47 @@ void FillLfo(std::vector<float>& out, size_t count, float hz, float rate, float 
     }
 }
 
+// out[n] = start k^n for n < count. The running product advances eight samples at a time, so only
+// one multiply in eight waits on the one before. Returns start k^count.
+float FillExponential(float* out, size_t count, float start, float k) {
+    float pw[8];
+    pw[0] = 1;
+    for (int j = 1; j < 8; ++j) pw[j] = pw[j - 1] * k;
+    const float k8 = pw[7] * k;
+    size_t n = 0;
+    for (; n + 8 <= count; n += 8) {
+        for (size_t j = 0; j < 8; ++j) out[n + j] = start * pw[j];
+        start *= k8;
+    }
+    for (; n < count; ++n) {
+        out[n] = start;
+        start *= k;
+    }
+    return start;
+}
+
+// out[n] *= (base + scale k^n) gain for n < count, the same way. Returns the last level applied
+// (base + scale k^(count - 1)); `base + scale` when count is 0.
+float ApplyExponential(float* out, size_t count, float base, float scale, float k, float gain) {
+    float pw[8];
+    pw[0] = 1;
+    for (int j = 1; j < 8; ++j) pw[j] = pw[j - 1] * k;
+    const float k8 = pw[7] * k;
+    float last = base + scale;
+    size_t n = 0;
+    for (; n + 8 <= count; n += 8) {
+        for (size_t j = 0; j < 8; ++j) out[n + j] *= (base + scale * pw[j]) * gain;
+        last = base + scale * pw[7];
+        scale *= k8;
+    }
+    for (; n < count; ++n) {
+        last = base + scale;
+        out[n] *= last * gain;
+        scale *= k;
+    }
+    return last;
+}
+
 // One unison voice of an oscillator added into out: the phase runs on the per-sample steps, times
 // this voice's detune ratio; `wave` maps phase and step to a sample.
 template <class Wave>
@@ -184,11 +225,9 @@ void RenderLayer(const SynthLayer& L, const LayerRun& run, float rate, float* ou
         inc.resize(total);
         const size_t glideN = L.glide > 0 && std::isfinite(L.glide) ? static_cast<size_t>(L.glide * rate) : total;
         const float glideStep = glides ? std::pow(f1 / f0, 1.0f / static_cast<float>(std::max<size_t>(1, glideN))) : 1.0f;
-        float f = f0 * invRate;
-        for (size_t n = 0; n < total; ++n) {
-            inc[n] = f;
-            if (n < glideN) f *= glideStep;
-        }
+        const size_t gliding = std::min(glideN, total);
+        const float reached = FillExponential(inc.data(), gliding, f0 * invRate, glideStep);
+        std::fill(inc.begin() + static_cast<std::ptrdiff_t>(gliding), inc.end(), reached);
         const float vibDepth = std::clamp(Finite(L.vibratoCents, 0), 0.0f, 2400.0f) / 1200.0f * 0.6931472f;
         if (vibDepth > 0 && vibHz > 0) {
             // Starts at the middle of its swing: the note begins in tune.
@@ -224,7 +263,8 @@ void RenderLayer(const SynthLayer& L, const LayerRun& run, float rate, float* ou
                 case SynthWave::Saw: run1([](float p, float dt) { return 2 * p - 1 - Blep(p, dt); }); break;
                 case SynthWave::Square:
                     run1([pw](float p, float dt) {
-                        return (p < pw ? 1.0f : -1.0f) + Blep(p, dt) - Blep(Wrap01(p + 1 - pw), dt);
+                        const float down = p < pw ? p - pw + 1 : p - pw;  // phase since the falling edge
+                        return (p < pw ? 1.0f : -1.0f) + Blep(p, dt) - Blep(down, dt);
                     });
                     break;
                 case SynthWave::Noise: break;
@@ -279,20 +319,13 @@ void RenderLayer(const SynthLayer& L, const LayerRun& run, float rate, float* ou
     const size_t hold = run.released ? std::min(run.holdSamples, total) : total;
     const size_t attackEnd = std::min(attackN, hold);
     float level = 0;
-    for (size_t n = 0; n < attackEnd; ++n) {
-        level = static_cast<float>(n) / static_cast<float>(attackN);
-        out[n] *= level * gain;
+    if (attackEnd > 0) {
+        const float step = gain / static_cast<float>(attackN);
+        for (size_t n = 0; n < attackEnd; ++n) out[n] *= static_cast<float>(n) * step;
+        level = static_cast<float>(attackEnd - 1) / static_cast<float>(attackN);
     }
-    float excess = 1 - sustain;
-    for (size_t n = attackEnd; n < hold; ++n) {
-        level = sustain + excess;
-        excess *= decayK;
-        out[n] *= level * gain;
-    }
-    for (size_t n = hold; n < total; ++n) {
-        level *= releaseK;
-        out[n] *= level * gain;
-    }
+    if (hold > attackEnd) level = ApplyExponential(out + attackEnd, hold - attackEnd, sustain, 1 - sustain, decayK, gain);
+    if (total > hold) ApplyExponential(out + hold, total - hold, 0.0f, level * releaseK, releaseK, gain);
 }
 
 // Left and right gains of a pan position, keeping the power constant.
