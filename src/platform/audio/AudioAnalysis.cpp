@@ -81,8 +81,8 @@ float EstimatePitchHz(const float* mono, size_t count, int rate, float minHz, fl
     if (rate <= 0 || !(minHz > 0) || !(maxHz > minHz)) return 0;
     const size_t minLag = std::max<size_t>(2, static_cast<size_t>(rate / maxHz));
     const size_t maxLag = static_cast<size_t>(rate / minHz) + 1;
-    if (count < 2 * maxLag + 1) return 0;
-    const size_t n = count - maxLag;
+    if (count < 2 * maxLag + 2) return 0;
+    const size_t n = count - maxLag - 1;  // lags run one past maxLag, for the peak's neighbours
     std::vector<double> corr(maxLag + 2, 0.0);
     double energy0 = 0;
     for (size_t i = 0; i < n; ++i) energy0 += static_cast<double>(mono[i]) * mono[i];
