@@ -26,7 +26,8 @@ namespace {
 // several frames of the game, so a slow frame does not run the queue dry.
 constexpr int kStreamFrames = 1024;
 constexpr int kStreamBuffers = 3;
-// A voice further than this from where the game says it is gets moved there (a seek).
+// A voice whose position moves further than this between two frames was moved by the game (a
+// seek), not played on: the device follows. Otherwise the device keeps its own clock.
 constexpr float kSeekTolerance = 0.25f;
 // The frequency at which an EFX low-pass sets its high-frequency gain.
 constexpr float kEfxReferenceHz = 5000.0f;
@@ -77,6 +78,7 @@ struct OpenALAudioBackend::Impl {
         int appliedLoop = -1;
         ALuint appliedFilter = 0;
         bool appliedPaused = false;
+        bool seek = false;  // the game moved the play: the device goes there at the end of the frame
     };
 
     ALCdevice* device = nullptr;
@@ -295,13 +297,27 @@ struct OpenALAudioBackend::Impl {
     }
 
     void Seek(Voice& v) {
-        if (v.stream || !v.state.clip) return;
-        ALfloat at = 0;
-        alGetSourcef(v.source, AL_SEC_OFFSET, &at);
-        const float length = v.state.clip->SafeLength();
-        float apart = std::fabs(at - v.state.time);
-        if (v.state.loop && length > 0) apart = std::min(apart, length - apart);
-        if (apart > kSeekTolerance) alSourcef(v.source, AL_SEC_OFFSET, std::clamp(v.state.time, 0.0f, length));
+        v.seek = false;
+        const float length = v.state.clip ? v.state.clip->SafeLength() : 0.0f;
+        const float to = std::clamp(v.state.time, 0.0f, length);
+        if (!v.stream) {
+            alSourcef(v.source, AL_SEC_OFFSET, to);
+            return;
+        }
+        // A stream starts over from the new place: what is queued is dropped.
+        alSourceStop(v.source);
+        ALint queued = 0;
+        alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);
+        for (ALint i = 0; i < queued; ++i) {
+            ALuint b = 0;
+            alSourceUnqueueBuffers(v.source, 1, &b);
+            if (b) spareBuffers.push_back(b);
+        }
+        Stream& s = *v.stream;
+        s.position = std::min(s.samples->Frames(), static_cast<size_t>(to * static_cast<float>(s.samples->frequency)));
+        s.finished = false;
+        for (int i = 0; i < kStreamBuffers && !s.finished; ++i) Queue(v, TakeBuffer());
+        if (!v.appliedPaused) alSourcePlay(v.source);
     }
 
     void SetPlaying(Voice& v) {
@@ -410,7 +426,13 @@ void OpenALAudioBackend::StopVoice(VoiceId id) {
 }
 
 void OpenALAudioBackend::UpdateVoice(const AudioVoice& voice) {
-    if (Impl::Voice* v = impl->Find(voice.id)) v->state = voice;
+    Impl::Voice* v = impl->Find(voice.id);
+    if (!v) return;
+    float moved = std::fabs(voice.time - v->state.time);
+    const float length = voice.clip ? voice.clip->SafeLength() : 0.0f;
+    if (voice.loop && length > 0) moved = std::min(moved, length - moved);  // across the loop's end
+    if (moved > kSeekTolerance) v->seek = true;
+    v->state = voice;
 }
 
 void OpenALAudioBackend::UpdateGroup(const AudioGroupState& state) {
@@ -445,12 +467,9 @@ void OpenALAudioBackend::EndFrame() {
     for (Impl::Voice& v : m.voices) {
         if (!v.source) continue;
         m.Apply(v);
-        if (v.stream) {
-            if (!m.paused && !v.state.paused) m.Refill(v);
-        } else {
-            m.Seek(v);
-        }
         m.SetPlaying(v);
+        if (v.seek) m.Seek(v);
+        if (v.stream && !m.paused && !v.state.paused) m.Refill(v);
     }
     for (auto& [group, g] : m.groups) g.changed = false;
 }

@@ -176,6 +176,27 @@ TEST(OpenALBackend, TheLowpassTakesTheHighBandAwayOnEitherFilter) {
     }
 }
 
+// A play the game moves (SetTime) is heard from there, streamed or not.
+TEST(OpenALBackend, ASeekIsHeardFromTheNewPlace) {
+    for (bool software : {false, true}) {
+        SCOPED_TRACE(software ? "streamed" : "buffered");
+        DeviceWorld w(software);
+        ASSERT_NE(w.device, nullptr);
+        AudioClip sweep;  // 200 Hz rising to 800 Hz over two seconds
+        MakeTone(sweep, "Sweep", 2.0f, 200.0f);
+        sweep.synth.layers[0].frequencyEnd = 800.0f;
+        AudioSource* s = w.Source("Speaker", &sweep, &w.music, false);
+        s->Play();
+        w.Run(0.2f);
+        s->SetTime(1.5f);
+        w.Run(0.05f);
+        // Around 1.6 s into the sweep: 200 x 4^0.8.
+        EXPECT_NEAR(LS::Pitch(w.Run(0.1f), 100, 2000), 606.0f, 30.0f);
+        w.Run(0.6f);
+        EXPECT_FALSE(s->IsPlaying());
+    }
+}
+
 TEST(OpenALBackend, PausingHoldsEveryVoiceWhereItIs) {
     DeviceWorld w;
     ASSERT_NE(w.device, nullptr);
