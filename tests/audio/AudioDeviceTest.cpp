@@ -87,6 +87,45 @@ TEST(AudioDevice, StartUpMakesEveryClipOfTheTableAndTheCars) {
     EXPECT_EQ(w.log.Count("audio:"), 0u) << "every clip has a recipe that reads without a problem";
 }
 
+// Every clip the game plays, through the device: it sounds, it stays under full scale, and a second
+// start of the game renders it sample for sample the same.
+TEST(AudioDevice, EveryClipSoundsUnderFullScaleAndTheSameOnEveryStart) {
+    std::vector<std::vector<uint64_t>> starts;
+    for (int start = 0; start < 2; ++start) {
+        ContentSound w;
+        ASSERT_NE(w.device, nullptr);
+        w.audio->SetMusicVolume(AudioManager::MutedDecibels);
+        w.Run(0.1f);
+        std::set<AudioClip*> seen;
+        std::vector<uint64_t> hashes;
+        auto* speaker = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+        speaker->playOnAwake = false;
+        speaker->outputAudioMixerGroup = w.audio->soundMixerGroup;
+        auto hear = [&](AudioClip* clip) {
+            if (!clip || !seen.insert(clip).second) return;
+            SCOPED_TRACE(clip->GetName());
+            speaker->PlayOneShot(clip);
+            const std::vector<float> out = w.Run(std::min(clip->length, 2.0f) + 0.1f);
+            EXPECT_GT(LS::Rms(out), -45.0f);
+            EXPECT_LT(LS::Peak(out), 1.0f);
+            hashes.push_back(Platform::HashSamples(out));
+        };
+        for (const auto& record : w.table->GetAudioData())
+            if (!record.IsMusic()) hear(record.Clip());
+        for (const auto& clip : w.table->otherClips) hear(clip.Get());
+        // The music, on its own source and group since the start.
+        w.audio->SetMusicVolume(AudioManager::OpenDecibels);
+        w.audio->SetMusicLowpass(AudioManager::OpenHz);
+        const std::vector<float> music = w.Run(2.0f);
+        EXPECT_GT(LS::Rms(music), -45.0f);
+        EXPECT_LT(LS::Peak(music), 1.0f);
+        hashes.push_back(Platform::HashSamples(music));
+        EXPECT_GE(hashes.size(), 12u);
+        starts.push_back(hashes);
+    }
+    EXPECT_EQ(starts[0], starts[1]);
+}
+
 // The music at a 100 Hz low-pass loses the high band it keeps at 5000 Hz, on the device's EFX
 // filter and on our own.
 TEST(AudioDevice, TheMuffledMusicLosesItsHighBand) {

@@ -57,9 +57,8 @@ public:
     // Takes the path of a device that went away (which a loopback device never does), for tests.
     void SimulateDeviceLoss();
 
-    struct Impl;
-
 private:
+    struct Impl;
     explicit OpenALAudioBackend(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl;
 };
