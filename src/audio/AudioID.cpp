@@ -10,6 +10,10 @@ const char* AudioIDName(AudioID id) {
         case AudioID::Poonton: return "Poonton";
         case AudioID::Explosion: return "Explosion";
         case AudioID::Slot: return "Slot";
+        case AudioID::ParkChime: return "ParkChime";
+        case AudioID::UIClick: return "UIClick";
+        case AudioID::WinFanfare: return "WinFanfare";
+        case AudioID::FailSting: return "FailSting";
     }
     return "";
 }

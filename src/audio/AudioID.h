@@ -11,9 +11,13 @@ enum class AudioID : int {
     Poonton = 3,
     Explosion = 4,
     Slot = 5,
+    ParkChime = 6,   // the player parked and was paid
+    UIClick = 7,     // a button of the interface
+    WinFanfare = 8,  // the level is won
+    FailSting = 9,   // the level is lost
 };
 
-inline constexpr int AudioIDCount = 6;
+inline constexpr int AudioIDCount = 10;
 
 // "Horn", ...; "" for a value outside the enumeration.
 const char* AudioIDName(AudioID id);

@@ -4,6 +4,7 @@
 #include "core/events/EventManager.h"
 #include "core/managers/MainManager.h"
 #include "core/settings/SettingsManager.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -44,6 +45,7 @@ void AudioManager::Initialize() {
     if (!isInitlialize) {
         isInitlialize = true;
         CreateSources();
+        PrepareClips();
     }
     // Groups of the mixer are reported to the device even while nothing plays on them.
     if (auto* system = Platform::Engine::Current().GetSystem<Platform::AudioSystem>()) {
@@ -73,7 +75,8 @@ void AudioManager::CreateSources() {
     // Entries past the last id (the music) get their sources too; only the ids are indexable.
     for (size_t i = 0; i < records.size(); ++i) {
         Audio::AudioData& record = records[i];
-        if (i < static_cast<size_t>(AudioIDCount)) soundDict[static_cast<AudioID>(i)] = &record;
+        // A table shorter than the ids has its music where a later id would be: that is no sound.
+        if (i < static_cast<size_t>(AudioIDCount) && !record.IsMusic()) soundDict[static_cast<AudioID>(i)] = &record;
         auto* source = GetGameObject()->AddComponent<Platform::AudioSource>();
         record.Initialize(source);
         if (record.IsMusic()) {
@@ -89,6 +92,14 @@ void AudioManager::CreateSources() {
     }
 }
 
+void AudioManager::PrepareClips() {
+    auto* system = Platform::Engine::Current().GetSystem<Platform::AudioSystem>();
+    Audio::ScriptableAudio* table = scriptableAudio.Get();
+    if (!system || !table) return;
+    for (const Audio::AudioData& record : table->GetAudioData()) system->PrepareClip(record.Clip());
+    for (const auto& clip : table->otherClips) system->PrepareClip(clip.Get());
+}
+
 void AudioManager::RegisterListeners(EventManager& bus) {
     struct Entry {
         EventTypes type;
@@ -102,6 +113,8 @@ void AudioManager::RegisterListeners(EventManager& bus) {
         {EventTypes::LevelLoaded, &AudioManager::LevelLoaded},
         {EventTypes::OnPause, &AudioManager::OnPause},
         {EventTypes::OnResume, &AudioManager::OnResume},
+        {EventTypes::SuccessPark, &AudioManager::SuccessPark},
+        {EventTypes::OnSelectCar, &AudioManager::OnSelectCar},
     };
     for (const Entry& e : entries) {
         const Listener listener = Listener::Make(this, e.handler);
@@ -193,16 +206,32 @@ void AudioManager::LevelStart(const Events::EventArgs*) {
     isStarted = true;
 }
 
-void AudioManager::LevelFail(const Events::EventArgs*) { SetMusicLowpass(MuffledHz, LowpassFadeSeconds); }
-void AudioManager::LevelSuccess(const Events::EventArgs*) { SetMusicLowpass(MuffledHz, LowpassFadeSeconds); }
-void AudioManager::OnRestartClick(const Events::EventArgs*) { SetMusicLowpass(MuffledHz, LowpassFadeSeconds); }
+void AudioManager::LevelFail(const Events::EventArgs*) {
+    SetMusicLowpass(MuffledHz, LowpassFadeSeconds);
+    PlayAudio(AudioID::FailSting);
+}
+
+void AudioManager::LevelSuccess(const Events::EventArgs*) {
+    SetMusicLowpass(MuffledHz, LowpassFadeSeconds);
+    PlayAudio(AudioID::WinFanfare);
+}
+
+void AudioManager::OnRestartClick(const Events::EventArgs*) {
+    SetMusicLowpass(MuffledHz, LowpassFadeSeconds);
+    PlayAudio(AudioID::UIClick);
+}
+
+void AudioManager::SuccessPark(const Events::EventArgs*) { PlayAudio(AudioID::ParkChime); }
+void AudioManager::OnSelectCar(const Events::EventArgs*) { PlayAudio(AudioID::UIClick); }
 void AudioManager::LevelLoaded(const Events::EventArgs*) { isStarted = false; }
 
 void AudioManager::OnPause(const Events::EventArgs*) {
+    PlayAudio(AudioID::UIClick);
     if (isStarted) SetMusicLowpass(MuffledHz, LowpassFadeSeconds);
 }
 
 void AudioManager::OnResume(const Events::EventArgs*) {
+    PlayAudio(AudioID::UIClick);
     if (isStarted) SetMusicLowpass(OpenHz, LowpassFadeSeconds);
 }
 

@@ -30,7 +30,9 @@ class EventArgs;
 
 // Plays the named sounds and the looping music through the mixer's sound and music groups,
 // switches the groups from the settings, and muffles the music whenever no level is being
-// played. Held by the main manager, which initialises it once at start-up.
+// played. Sounds the level's outcome (fanfare, sting), a paid parking (chime) and the interface's
+// clicks (restart, pause, resume, car choice) as the bus reports them. Held by the main manager,
+// which initialises it once at start-up; that is when the sound device makes every clip.
 class AudioManager final : public IAudioManager, public IVolumeControl {
 public:
     static void Reflect(Platform::TypeBuilder<AudioManager>& t);
@@ -85,6 +87,7 @@ public:
 
 private:
     void CreateSources();
+    void PrepareClips();
     void RegisterListeners(EventManager& bus);
     void SetAtOnce(Platform::Tween& tween, Platform::AudioMixer* mixer, const char* parameter, float value);
     void Fade(Platform::Tween& tween, Platform::AudioMixer* mixer, const char* parameter, float target,
@@ -102,6 +105,8 @@ private:
     void LevelLoaded(const Events::EventArgs* args);
     void OnPause(const Events::EventArgs* args);
     void OnResume(const Events::EventArgs* args);
+    void SuccessPark(const Events::EventArgs* args);
+    void OnSelectCar(const Events::EventArgs* args);
 
     std::map<AudioID, Audio::AudioData*> soundDict;  // into the table, which lives for the run
     bool isInitlialize = false;

@@ -4,6 +4,10 @@
 #include "audio/AudioData.h"
 #include "platform/core/DataAsset.h"
 
+namespace Platform {
+class AudioClip;
+}
+
 namespace Zo::Managers::Audio {
 
 // The sound table: entry i is the sound with AudioID value i. Entries past the last AudioID
@@ -16,6 +20,9 @@ public:
     const std::vector<AudioData>& GetAudioData() const { return audioData; }
 
     std::vector<AudioData> audioData;
+    // Clips the game plays outside the table (the cars' engines and tyres), made ready with the
+    // table's at start-up.
+    std::vector<Platform::AssetRef<Platform::AudioClip>> otherClips;
 };
 
 }  // namespace Zo::Managers::Audio

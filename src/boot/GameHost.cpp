@@ -9,6 +9,7 @@
 #include "platform/devices/Random.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/HeadlessAudioBackend.h"
+#include "platform/audio/OpenALAudioBackend.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UISystem.h"
@@ -20,6 +21,14 @@
 #include "platform/prefs/PrefsStore.h"
 
 namespace Zo::Boot {
+
+namespace {
+// The sound device for a game with speakers; the headless one for tests and batch runs.
+std::unique_ptr<Platform::IAudioBackend> MakeAudioBackend(const GameOptions& o) {
+    if (o.soundDevice) return Platform::OpenSoundDevice();
+    return std::make_unique<Platform::HeadlessAudioBackend>();
+}
+}  // namespace
 
 GameHost::GameHost(GameOptions o) : options(std::move(o)) {
     prefs = std::make_unique<Platform::PrefsStore>(options.dataDir);
@@ -40,8 +49,8 @@ GameHost::GameHost(GameOptions o) : options(std::move(o)) {
     Zo::Utility::GameRandom().Seed(options.seed);
     RegisterGameTypes();
     engine->AddSystem(std::make_unique<Platform::PhysicsWorld>());
-    // Headless devices for now; the window and the sound device plug in here.
-    engine->AddSystem(std::make_unique<Platform::AudioSystem>(std::make_unique<Platform::HeadlessAudioBackend>()));
+    // Headless devices for now; the window plugs in here.
+    engine->AddSystem(std::make_unique<Platform::AudioSystem>(MakeAudioBackend(options)));
     engine->AddSystem(std::make_unique<Platform::UISystem>());
     auto db = std::make_unique<Platform::ContentDatabase>(options.contentDir);
     content = db.get();

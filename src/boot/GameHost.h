@@ -17,6 +17,7 @@ struct GameOptions {
     std::string dataDir;     // where prefs.json and analytics.jsonl live (made when missing)
     std::string contentDir;  // the content root
     uint64_t seed = 0x5EED;  // the game's random source
+    bool soundDevice = false;  // play through the sound card (else the headless audio backend)
 };
 
 // One running game: stored preferences, the engine with its systems, the content, the devices.

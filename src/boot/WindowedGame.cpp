@@ -10,6 +10,7 @@
 #include "boot/GameHost.h"
 #include "boot/StopSignals.h"
 #include "platform/core/Engine.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Font.h"
 #include "platform/render/RenderFrame.h"
@@ -65,9 +66,10 @@ int RunWindowed(const CommandLine& line, const std::string& dataDir, bool hasDis
     Platform::Screen::SetSize(window.DrawableWidth(), window.DrawableHeight());
     Platform::Screen::SetDpi(window.Dpi());
 
-    GameHost game({dataDir, line.contentDir, line.seed});
+    GameHost game({dataDir, line.contentDir, line.seed, /*soundDevice=*/true});
     if (!game.Start()) return Fail(game.Error());
     Platform::UISystem* ui = game.GetEngine().GetSystem<Platform::UISystem>();
+    Platform::AudioSystem* audio = game.GetEngine().GetSystem<Platform::AudioSystem>();
 
     // Game time runs while the window has the focus and the player has not paused.
     bool focusLost = false, pausedByPlayer = false, closed = false;
@@ -78,6 +80,7 @@ int RunWindowed(const CommandLine& line, const std::string& dataDir, bool hasDis
             ui->InjectPointerCancel(ui->ActivePointerId());
             ui->DispatchPending();
         }
+        if (audio) audio->SetPaused(true);  // the sound stops with the game
     };
     constexpr auto Frame = std::chrono::nanoseconds(16'666'667);
     std::vector<Platform::WindowEvent> events;
@@ -105,6 +108,7 @@ int RunWindowed(const CommandLine& line, const std::string& dataDir, bool hasDis
                     break;
             }
             if (!wasPaused && paused()) pause();
+            if (wasPaused && !paused() && audio) audio->SetPaused(false);
         }
         // Real time since the last frame; the engine runs the fixed 0.02 s steps it owes from it,
         // a few at most, so a long stall is dropped rather than caught up.

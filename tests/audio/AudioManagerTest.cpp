@@ -38,7 +38,7 @@ TEST(AudioManagerStartUp, EverySoundGetsItsSourceAndOnlyTheMusicPlays) {
     AudioWorld w;
     std::vector<Platform::AudioSource*> sources;
     w.audio->GetGameObject()->GetComponents(sources);
-    ASSERT_EQ(sources.size(), 7u);  // six ids and the music entry
+    ASSERT_EQ(sources.size(), 11u);  // ten ids and the music entry
 
     for (int i = 0; i < Zo::Managers::AudioIDCount; ++i) {
         const auto id = static_cast<AudioID>(i);
@@ -70,7 +70,7 @@ TEST(AudioManagerStartUp, ASecondInitializeKeepsTheSourcesAndDoesNotDoubleTheLis
     w.audio->Initialize();
     std::vector<Platform::AudioSource*> sources;
     w.audio->GetGameObject()->GetComponents(sources);
-    EXPECT_EQ(sources.size(), 7u);
+    EXPECT_EQ(sources.size(), 11u);
     EXPECT_EQ(w.device->CountPlays("MusicClip"), 1u);
     EXPECT_EQ(bus.ListenerCount(EventTypes::LevelStart), starts);
     EXPECT_EQ(bus.ListenerCount(EventTypes::OnPause), pauses);
@@ -284,6 +284,36 @@ TEST(AudioManagerLowpass, PauseDuringALevelMufflesWithinOneRealSecondAtTimeScale
     w.StepReal(1.05f);
     EXPECT_EQ(w.Param("MusicLowpass"), 5000.0f);
     EXPECT_EQ(w.device->GroupLowpass("Music"), 5000.0f);
+}
+
+// ----- sounds of the level flow and the interface
+
+TEST(AudioManagerEvents, TheOutcomeAPaidParkingAndTheClicksAreHeard) {
+    struct Case {
+        EventTypes event;
+        const char* clip;
+    };
+    const Case cases[] = {
+        {EventTypes::LevelSuccess, "WinFanfareClip"}, {EventTypes::LevelFail, "FailStingClip"},
+        {EventTypes::SuccessPark, "ParkChimeClip"},   {EventTypes::OnRestartClick, "UIClickClip"},
+        {EventTypes::OnPause, "UIClickClip"},         {EventTypes::OnResume, "UIClickClip"},
+        {EventTypes::OnSelectCar, "UIClickClip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Zo::Managers::Events::EventTypeName(c.event));
+        AudioWorld w;
+        w.device->ClearPlays();
+        w.Raise(c.event);
+        ASSERT_EQ(w.device->Plays().size(), 1u);
+        EXPECT_EQ(w.device->Plays()[0].clip, c.clip);
+        EXPECT_EQ(w.device->Plays()[0].group, "Sound");
+        EXPECT_TRUE(w.device->Plays()[0].oneShot);
+    }
+    // Level flow that has no sound of its own stays quiet.
+    AudioWorld w;
+    w.device->ClearPlays();
+    for (EventTypes e : {EventTypes::LevelStart, EventTypes::LevelLoaded, EventTypes::EarnScore}) w.Raise(e);
+    EXPECT_EQ(w.device->Plays().size(), 0u);
 }
 
 }  // namespace

@@ -52,6 +52,11 @@ public:
     virtual void UpdateVoice(const AudioVoice& voice) = 0;
     virtual void UpdateGroup(const AudioGroupState& group) = 0;
     virtual void EndFrame() {}
+    // Makes the clip ready to play at once (a device makes its samples here); a play of a clip
+    // never prepared prepares it on the spot.
+    virtual void PrepareClip(const AudioClip& /*clip*/) {}
+    // The whole device holds still (the game is suspended) or goes on.
+    virtual void SetPaused(bool /*paused*/) {}
 };
 
 }  // namespace Platform

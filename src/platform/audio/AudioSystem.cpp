@@ -52,9 +52,19 @@ void AudioSystem::Stop(VoiceId id) {
     if (id != 0) backend->StopVoice(id);
 }
 
+void AudioSystem::PrepareClip(const AudioClip* clip) {
+    if (clip) backend->PrepareClip(*clip);
+}
+
+void AudioSystem::SetPaused(bool p) {
+    if (paused == p) return;
+    paused = p;
+    backend->SetPaused(p);
+}
+
 void AudioSystem::FrameEnd() {
     // The device plays on real time; the game clock's scale does not slow it down.
-    float dt = Time::UnscaledDeltaTime();
+    float dt = paused ? 0.0f : Time::UnscaledDeltaTime();
     for (size_t i = 0; i < sources.size(); ++i) sources[i]->Advance(dt);
     for (AudioSource* s : sources) s->PublishVoices(*backend);
 

@@ -7,6 +7,7 @@
 
 namespace Platform {
 
+class AudioClip;
 class AudioSource;
 class AudioMixer;
 class HeadlessAudioBackend;
@@ -31,6 +32,13 @@ public:
     // Groups of this mixer are reported every frame even when nothing plays on them.
     void AddMixer(AudioMixer* mixer);
 
+    // The clip is made ready on the device now rather than at its first play (start-up work).
+    void PrepareClip(const AudioClip* clip);
+    // The game is suspended: the device holds every voice where it is and sources do not advance
+    // until it goes on.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return paused; }
+
     void FrameEnd() override;
 
     // Used by audio sources.
@@ -45,6 +53,7 @@ private:
     std::vector<AudioSource*> sources;  // enabled sources; each unregisters when disabled or destroyed
     std::vector<AudioMixer*> mixers;
     VoiceId nextVoice = 1;
+    bool paused = false;
     std::vector<std::pair<const AudioMixerGroup*, const AudioMixer*>> scratchGroups;
     std::vector<const AudioMixer*> scratchMixers;
 };

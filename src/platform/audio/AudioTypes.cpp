@@ -3,6 +3,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipRecipe.h"
 #include "platform/core/Reflection.h"
 
 namespace Platform {
@@ -11,6 +12,7 @@ void RegisterAudioTypes() {
     RegisterEnum<MixerParameterKind>("Platform.MixerParameterKind",
                                      {{"Volume", static_cast<int>(MixerParameterKind::Volume)},
                                       {"Lowpass", static_cast<int>(MixerParameterKind::Lowpass)}});
+    RegisterClipRecipeTypes();
     RegisterAsset<AudioClip>("Platform.AudioClip");
     RegisterAsset<AudioMixerGroup>("Platform.AudioMixerGroup");
     RegisterStruct<MixerParameter>("Platform.MixerParameter");

@@ -44,7 +44,7 @@ struct SoundSpec {
     bool music = false;
 };
 
-// The six sounds in AudioID order, then the music.
+// The ten sounds in AudioID order, then the music.
 inline std::vector<SoundSpec> DefaultSounds() {
     return {
         {"Horn", 0.8f, 0.9f, 1.1f, 0, false, false},
@@ -53,6 +53,10 @@ inline std::vector<SoundSpec> DefaultSounds() {
         {"Poonton", 0.5f, 0.7f, 0.9f, 0, false, false},
         {"Explosion", 0.9f, 0.95f, 1.05f, 0, false, false},
         {"Slot", 0.7f, 1.0f, 2.0f, 0.25f, true, false},
+        {"ParkChime", 0.8f, 1.0f, 1.0f, 0, false, false},
+        {"UIClick", 0.6f, 1.0f, 1.0f, 0, false, false},
+        {"WinFanfare", 0.9f, 1.0f, 1.0f, 0, false, false},
+        {"FailSting", 0.9f, 1.0f, 1.0f, 0, false, false},
         {"Music", 0.4f, 1.0f, 1.0f, 0, false, true},
     };
 }

@@ -54,8 +54,10 @@ struct PluggedHaptics {
 // Everything one run of the game needs; two of them in a row give two independent runs.
 class CarWorld : public PluggedHaptics, public Testing::ManagerWorld {
 public:
-    CarWorld()
+    // Headless audio unless a sound device is given.
+    explicit CarWorld(std::unique_ptr<IAudioBackend> audio = nullptr)
         : ManagerWorld({.engine = {.audio = true,
+                                   .audioBackend = &audio,
                                    .physics = true,
                                    .content = true,
                                    .types =

@@ -26,6 +26,8 @@ namespace Testing {
 // What the engine gets, plugged in in this order.
 struct EngineOptions {
     bool audio = false;    // an AudioSystem over the headless backend
+    // With `audio`: this device instead of the headless one (moved from; a loopback device, say).
+    std::unique_ptr<Platform::IAudioBackend>* audioBackend = nullptr;
     bool physics = false;  // a PhysicsWorld
     // The project's content database (LASTSPOT_SOURCE_DIR/content) with the project file read: layers,
     // tags and, with physics, the layer collision table.
@@ -40,7 +42,10 @@ public:
     explicit EngineWorld(EngineOptions options = {}) : resetsScreen(options.ui) {
         if (options.types) options.types();
         if (options.audio) {
-            engine.AddSystem(std::make_unique<Platform::AudioSystem>(std::make_unique<Platform::HeadlessAudioBackend>()));
+            std::unique_ptr<Platform::IAudioBackend> device;
+            if (options.audioBackend) device = std::move(*options.audioBackend);
+            if (!device) device = std::make_unique<Platform::HeadlessAudioBackend>();
+            engine.AddSystem(std::make_unique<Platform::AudioSystem>(std::move(device)));
             audioSystem = engine.GetSystem<Platform::AudioSystem>();
             audioDevice = audioSystem->Headless();
         }
