@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Listens without speakers: plays the game (not headless, in real time) for FRAMES frames with
+# Listens without speakers: plays the game in its window, in real time, for FRAMES frames with
 # OpenAL Soft's wave writer as the sound device, so everything the game mixes lands in a WAV file.
 #
 #   tools/record-audio.sh [OUT.wav] [FRAMES] [-- more lastspot options]
@@ -28,8 +28,11 @@ drivers = wave
 file = $out
 CONF
 rm -f "$out"
+# The game plays in its window; without a display, in one on a virtual X server.
+run=()
+[ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null && run=(xvfb-run -a)
 ALSOFT_CONF="$scratch/alsoft.conf" ALSOFT_DRIVERS=wave \
-  build/lastspot --frames "$frames" --data-dir "$scratch/data" "$@"
+  "${run[@]}" build/lastspot --frames "$frames" --data-dir "$scratch/data" "$@"
 if [ ! -s "$out" ]; then
   echo "record-audio: no sound was written to $out" >&2
   exit 1
