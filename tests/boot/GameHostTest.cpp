@@ -3,7 +3,10 @@
 #include <filesystem>
 
 #include "boot/GameHost.h"
+#include "core/economy/CurrencyManager.h"
+#include "core/economy/ScoreController.h"
 #include "core/events/EventManager.h"
+#include "core/game/GameManager.h"
 #include "core/managers/MainManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -27,6 +30,10 @@ TEST_F(GameBootTest, ManagerSceneRunsTheWholeStartUpAndOpensTheLevelFlow) {
     EXPECT_NE(main->GetEventManager(), nullptr);
     EXPECT_NE(game.GetEngine().Scenes().GetSceneByName("LevelLoaderScene"), nullptr);
     EXPECT_FALSE(log.Contains("is missing")) << "an authored manager reference is missing";
+    ASSERT_NE(main->GetCurrencyManager(), nullptr);
+    EXPECT_EQ(main->GetCurrencyManager()->Balance(0), 0);
+    ASSERT_NE(main->GetGameManager()->scoreController.Get(), nullptr);
+    EXPECT_EQ(main->GetGameManager()->scoreController->Score(), 0);
     EXPECT_EQ(game.GetEngine().GetClock().targetFrameRate, 60);
     EXPECT_EQ(game.GetEngine().GetClock().vSyncCount, 0);
     game.RunFrames(30);
