@@ -4,6 +4,7 @@
 #include "car/CarTypes.h"
 #include "core/CoreTypes.h"
 #include "input/InputTypes.h"
+#include "leaderboard/LeaderboardTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/core/TypeRegistry.h"
 #include "track/DriverTypes.h"
@@ -19,6 +20,7 @@ void RegisterGameTypes() {
     Zo::RegisterCoreTypes();
     Zo::RegisterAudioGameTypes();
     Zo::RegisterInputTypes();
+    Zo::RegisterLeaderboardTypes();
     Game::RegisterCarTypes();
     Game::RegisterTrackTypes();
     Game::RegisterRaceTypes();

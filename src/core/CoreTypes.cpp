@@ -1,6 +1,8 @@
 #include "core/CoreTypes.h"
 
 #include "core/CoreHelperTypes.h"
+#include "core/economy/CurrencyManager.h"
+#include "core/economy/ScoreController.h"
 #include "core/game/GameManager.h"
 #include "core/game/LevelLoader.h"
 #include "core/game/LevelManager.h"
@@ -49,6 +51,10 @@ void RegisterCoreTypes() {
     RegisterComponent<Zo::Managers::Game::GameManager>("Zo.Managers.Game.GameManager");
     RegisterComponent<Zo::Managers::Scene::LevelLoader>("Zo.Managers.Scene.LevelLoader");
     RegisterComponent<Zo::Managers::Scene::SceneUnloader>("Zo.Managers.Scene.SceneUnloader");
+
+    RegisterStruct<Zo::Managers::Currencies::Currency>("Zo.Managers.Currencies.Currency");
+    RegisterAsset<Zo::Managers::CurrencyManager>("Zo.Managers.CurrencyManager");
+    RegisterComponent<Zo::Managers::Game::ScoreController>("Zo.Managers.Game.ScoreController");
 }
 
 }  // namespace Zo

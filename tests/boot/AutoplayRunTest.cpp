@@ -85,6 +85,13 @@ TEST_F(AutoplayTest, TwentyLevelsFromNothingAgreeWithTheStoredProgressAndAnalyti
             EXPECT_GT(level.score, 0);
         }
     }
+    // The game's own total is the score of the won levels as the bot counted it; the level money
+    // stays out of the wallet until a win reward hands it over.
+    int wonScore = 0;
+    for (const Zo::Boot::LevelRecord& level : report.levels)
+        if (level.win) wonScore += level.score;
+    EXPECT_EQ(stored.GetInt("_PLAYER_SCORE", 0), wonScore);
+    EXPECT_EQ(stored.GetInt("Currency0", 0), 0);
     std::vector<std::pair<std::string, std::string>> actual;
     for (const nlohmann::json& line : Analytics(dir))
         actual.push_back({line.value("status", ""), line.value("name", "")});

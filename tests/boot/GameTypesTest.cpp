@@ -13,6 +13,7 @@
 #include "car/CarTypes.h"
 #include "core/CoreTypes.h"
 #include "input/InputTypes.h"
+#include "leaderboard/LeaderboardTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/support/RegistryListing.h"
@@ -31,6 +32,7 @@ const Subsystem kSubsystems[] = {
     {"audio", Zo::RegisterAudioGameTypes},         {"input", Zo::RegisterInputTypes},
     {"car", Game::RegisterCarTypes},               {"track", Game::RegisterTrackTypes},
     {"race", Game::RegisterRaceTypes},             {"drivers", Game::RegisterDriverTypes},
+    {"leaderboard", Zo::RegisterLeaderboardTypes},
 };
 
 TEST(GameTypesTest, SubsystemsInAnyOrderGiveTheSameCompleteRegistry) {

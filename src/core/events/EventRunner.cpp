@@ -1,9 +1,10 @@
 #include "core/events/EventRunner.h"
 
-#include <utility>
+#include <optional>
 
 #include "core/events/EventManager.h"
 #include "core/assets/SDKManager.h"
+#include "core/economy/CurrencyManager.h"
 #include "core/game/LevelProgress.h"
 #include "core/managers/MainManager.h"
 #include "core/pool/PoolingManager.h"
@@ -11,17 +12,10 @@
 namespace Zo::Managers::Events {
 
 namespace {
-EventRunner::BalanceProvider& Provider() {
-    static EventRunner::BalanceProvider provider;
-    return provider;
-}
 void Raise(EventManager* bus, EventTypes type, const EventArgs* args = nullptr) {
     if (bus) bus->InvokeEvent(type, args);
 }
 }  // namespace
-
-void EventRunner::SetBalanceProvider(BalanceProvider provider) { Provider() = std::move(provider); }
-bool EventRunner::HasBalanceProvider() { return static_cast<bool>(Provider()); }
 
 EventManager* EventRunner::Bus() { return MainManager::Events(); }
 
@@ -45,8 +39,11 @@ void EventRunner::EarnCurrency(int currencyId, int amount, bool addIncrementally
 }
 
 bool EventRunner::SpendCurrency(int currencyId, int amount, bool incremental) {
-    const BalanceProvider& balance = Provider();
-    if (!balance || balance(currencyId) < amount) return false;
+    if (amount < 0) return false;
+    const MainManager* main = MainManager::Instance();
+    const CurrencyManager* wallet = main ? main->GetCurrencyManager() : nullptr;
+    const std::optional<int> balance = wallet ? wallet->Balance(currencyId) : std::nullopt;
+    if (!balance || *balance < amount) return false;
     const CurrencyArgs args(currencyId, amount, incremental);
     Raise(Bus(), EventTypes::CurrencySpent, &args);
     return true;

@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-
 #include "core/events/EventArgs.h"
 
 namespace Zo::Managers {
@@ -13,12 +11,6 @@ namespace Zo::Managers::Events {
 // nothing when the main manager has no bus.
 class EventRunner {
 public:
-    // The balance of a currency, as the currency manager holds it. The economy installs it at
-    // start-up; until then SpendCurrency refuses every purchase and raises nothing.
-    using BalanceProvider = std::function<int(int currencyId)>;
-    static void SetBalanceProvider(BalanceProvider provider);
-    static bool HasBalanceProvider();
-
     // IntArgs with the stored "Level" (0 when absent).
     static void LevelStart();
     static void LevelFail();
@@ -27,8 +19,9 @@ public:
     static void LevelFinish();
     static void ChangeVibMode(bool vibModeOn);
     static void EarnCurrency(int currencyId, int amount, bool addIncrementally);
-    // Raises CurrencySpent and returns true when the balance covers the amount (equal is enough);
-    // otherwise returns false and raises nothing. The deduction is the currency manager's.
+    // Raises CurrencySpent and returns true when the main manager's wallet holds the currency and
+    // its balance covers the amount (equal is enough); otherwise returns false and raises nothing.
+    // A negative amount is no price and is refused. The deduction is the currency manager's.
     static bool SpendCurrency(int currencyId, int amount, bool incremental);
     static void LoadSceneStart(bool levelFinish);
     static void LoadSceneFinish();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/economy/ScoreController.h"
 #include "core/events/EventArgs.h"
 #include "core/events/EventManager.h"
 #include "core/events/EventRunner.h"
@@ -27,6 +28,7 @@ using Events::Listener;
 
 void GameManager::Reflect(Platform::TypeBuilder<GameManager>& t) {
     t.Field("level", &GameManager::level)
+        .Field("scoreController", &GameManager::scoreController)
         // The level order is built from these, one entry per level.
         .Field("tutorialLevelCount", &GameManager::tutorialLevelCount, 0, MaxLevels)
         .Field("totalLevelCount", &GameManager::totalLevelCount, 0, MaxLevels)
@@ -40,8 +42,9 @@ void GameManager::Initialize() {
     bus->Register(EventTypes::LevelFinish, Listener::Make(this, &GameManager::LoadLevel));
     bus->Register(EventTypes::LevelSuccess, Listener::Make(this, &GameManager::LevelSuccess));
     bus->Register(EventTypes::LevelLoaded, Listener::Make(this, &GameManager::LevelLoaded));
-    // The score controller (economy) is initialised here once it is part of the build.
-    Platform::Log("GameManager.Initialize: the score controller is not in this build yet; no score is kept");
+    // After the game manager's own LevelSuccess: the stored level index moves on first.
+    if (scoreController) scoreController->Initialize();
+    else Platform::Log("GameManager.Initialize: no score controller is set; no score is kept");
 }
 
 void GameManager::LoadLevel(const Events::EventArgs*) {

@@ -17,6 +17,8 @@ class EventArgs;
 
 namespace Zo::Managers::Game {
 
+class ScoreController;
+
 // Reacts to the level events: reloads the loader scene on finish and restart, starts a loaded
 // level (at once, or with the first touch) and advances the stored level order on success.
 class GameManager : public Platform::Component {
@@ -26,11 +28,13 @@ public:
     static constexpr int MaxLevels = 100000;
 
     Platform::Ref<::Game::Level> level;  // set by the level itself as it starts up
+    Platform::Ref<ScoreController> scoreController;
     int tutorialLevelCount = 0;
     int totalLevelCount = 0;
     bool shuffle = false;
 
-    // Registers LoadLevel on LevelRestart and LevelFinish, then LevelSuccess and LevelLoaded.
+    // Registers LoadLevel on LevelRestart and LevelFinish, then LevelSuccess and LevelLoaded, then
+    // starts the score controller.
     void Initialize();
     void LoadLevel(const Events::EventArgs* args);
     void LevelLoaded(const Events::EventArgs* args);

@@ -3,6 +3,7 @@
 #include "core/assets/AssetManager.h"
 #include "core/assets/RemoteConfigManager.h"
 #include "core/assets/SDKManager.h"
+#include "core/economy/CurrencyManager.h"
 #include "core/events/EventManager.h"
 #include "core/game/GameManager.h"
 #include "core/managers/EditorGameSettings.h"
@@ -23,6 +24,7 @@ void MainManager::Reflect(Platform::TypeBuilder<MainManager>& t) {
         .Field("gameManager", &MainManager::gameManager)
         .Field("audioManager", &MainManager::audioManager)
         .Field("inputManager", &MainManager::inputManager)
+        .Field("currencyManager", &MainManager::currencyManager)
         .Field("assetManager", &MainManager::assetManager)
         .Field("sdkManager", &MainManager::sdkManager)
         .Field("settingsManager", &MainManager::settingsManager)
@@ -121,7 +123,8 @@ void MainManager::Initialize() {
     eventManager = std::make_unique<EventManager>();
     eventManager->Initialize();
 
-    NotBuilt(3, "currencyManager");
+    if (!Require(currencyManager.Get(), 3, "currencyManager")) return;
+    currencyManager->Initialize();
 
     if (!Require(settingsManager.Get(), 4, "settingsManager")) return;
     settingsManager->Initialize();

@@ -25,6 +25,7 @@ namespace Zo::Managers {
 
 class EventManager;
 class SettingsManager;
+class CurrencyManager;
 class PoolingManager;
 class AssetManager;
 class SDKManager;
@@ -59,6 +60,7 @@ public:
     Game::GameManager* GetGameManager() const;
     IAudioManager* GetAudioManager() const;
     IInputManager* GetInputManager() const;
+    CurrencyManager* GetCurrencyManager() const { return currencyManager.Get(); }
     EventManager* GetEventManager() const { return eventManager.get(); }
     SettingsManager* GetSettingsManager() const { return settingsManager.Get(); }
     PoolingManager* GetPoolingManager() const;
@@ -79,6 +81,7 @@ public:
     Platform::Ref<Game::GameManager> gameManager;
     Platform::Ref<IAudioManager> audioManager;
     Platform::Ref<IInputManager> inputManager;
+    Platform::AssetRef<CurrencyManager> currencyManager;
     Platform::AssetRef<AssetManager> assetManager;
     Platform::Ref<SDKManager> sdkManager;
     Platform::AssetRef<SettingsManager> settingsManager;

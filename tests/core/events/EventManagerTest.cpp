@@ -249,33 +249,34 @@ protected:
                                spent.push_back({c->currencyId, c->changeAmount});
                        }));
     }
-    void TearDown() override { EventRunner::SetBalanceProvider({}); }
     std::vector<std::pair<int, int>> spent;
 };
 
 TEST_F(EventRunnerTest, SpendCurrencyRaisesOnlyWhenTheBalanceCovers) {
     struct Case {
         int balance;
+        int currencyId;
+        int amount;
         bool ok;
-    } cases[] = {{100, true}, {99, false}, {250, true}};
+    } cases[] = {
+        {100, 0, 100, true},  {99, 0, 100, false}, {250, 0, 100, true}, {0, 0, 0, true},
+        {100, 1, 1, false},   // no such currency
+        {100, -1, 1, false},  // nor this
+        {100, 0, -5, false},  // a negative price would pay the buyer
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.balance);
+        SCOPED_TRACE(::testing::Message() << c.balance << " " << c.currencyId << " " << c.amount);
         spent.clear();
-        int askedFor = -1;
-        EventRunner::SetBalanceProvider([&](int id) {
-            askedFor = id;
-            return c.balance;
-        });
-        EXPECT_EQ(EventRunner::SpendCurrency(0, 100, false), c.ok);
-        EXPECT_EQ(askedFor, 0);
+        currencies.currencies[0].currencyAmount = c.balance;
+        EXPECT_EQ(EventRunner::SpendCurrency(c.currencyId, c.amount, false), c.ok);
         using Spent = std::vector<std::pair<int, int>>;
-        const Spent expected = c.ok ? Spent{{0, 100}} : Spent{};
+        const Spent expected = c.ok ? Spent{{c.currencyId, c.amount}} : Spent{};
         EXPECT_EQ(spent, expected);
     }
 }
 
-TEST_F(EventRunnerTest, SpendCurrencyWithoutEconomyRefuses) {
-    EventRunner::SetBalanceProvider({});
+TEST_F(EventRunnerTest, SpendCurrencyWithoutAWalletRefuses) {
+    main->currencyManager = nullptr;
     EXPECT_FALSE(EventRunner::SpendCurrency(0, 0, false));
     EXPECT_TRUE(spent.empty());
 }

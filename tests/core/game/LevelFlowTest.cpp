@@ -82,6 +82,7 @@ protected:
             "components": [{ "type": "Zo.Managers.MainManager", "fields": {
                 "editorGameSettings": "EditorGameSettings", "assetManager": "AssetManager",
                 "settingsManager": "SettingsManager", "sdkManager": "Managers/SDKManager",
+                "currencyManager": "CurrencyManager",
                 "poolingManager": "Managers/PoolingManager", "gameManager": "Managers/GameManager",
                 "audioManager": "Managers/AudioManager", "inputManager": "Managers/InputManager" } }],
             "children": [
@@ -96,6 +97,7 @@ protected:
         Write("assets/EditorGameSettings.json", R"({ "type": "EditorGameSettings", "fields": { "controllerType": "None" } })");
         Write("assets/AssetManager.json", R"({ "type": "Zo.Managers.AssetManager", "fields": {} })");
         Write("assets/SettingsManager.json", R"({ "type": "Zo.Managers.SettingsManager", "fields": {} })");
+        Write("assets/CurrencyManager.json", R"({ "type": "Zo.Managers.CurrencyManager", "fields": { "currencies": [{}] } })");
         Write("assets/PoolingAsset.json", R"({ "type": "Zo.Managers.Pool.PoolingAsset", "fields": { "poolObjects": [] } })");
     }
     void TearDown() override {

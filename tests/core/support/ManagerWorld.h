@@ -11,6 +11,7 @@
 #include "core/CoreHelperTypes.h"
 #include "core/assets/AssetManager.h"
 #include "core/assets/SDKManager.h"
+#include "core/economy/CurrencyManager.h"
 #include "core/events/EventManager.h"
 #include "core/managers/MainManager.h"
 #include "core/pool/PoolObject.h"
@@ -28,6 +29,12 @@ namespace Testing {
 struct ManagerAssets : MemoryPrefs {
     Zo::Managers::AssetManager assets;
     Zo::Managers::SettingsManager settings;
+    // The main money alone, as the game authors it.
+    Zo::Managers::CurrencyManager currencies = [] {
+        Zo::Managers::CurrencyManager wallet;
+        wallet.currencies.resize(1);
+        return wallet;
+    }();
 };
 
 struct ManagerOptions {
@@ -50,6 +57,7 @@ public:
         go->SetActive(false);
         main = go->AddComponent<Zo::Managers::MainManager>();
         main->assetManager = &assets;
+        main->currencyManager = &currencies;
         if (options.settings) main->settingsManager = &settings;
         {
             Platform::LogCapture quiet;

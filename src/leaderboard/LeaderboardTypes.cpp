@@ -1,0 +1,16 @@
+#include "leaderboard/LeaderboardTypes.h"
+
+#include "leaderboard/MarkovWordlist.h"
+#include "leaderboard/NameGenerator.h"
+#include "platform/core/Reflection.h"
+
+namespace Zo {
+
+void RegisterLeaderboardTypes() {
+    using namespace Platform;
+    RegisterStruct<LeaderBoard::Runtime::ChainElement>("Zo.LeaderBoard.Runtime.ChainElement");
+    RegisterAsset<LeaderBoard::Runtime::MarkovWordlist>("Zo.LeaderBoard.Runtime.MarkovWordlist");
+    RegisterComponent<LeaderBoard::Markov::Generator::NameGenerator>("Zo.LeaderBoard.Markov.Generator.NameGenerator");
+}
+
+}  // namespace Zo

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace Zo {
+// The reflected types of the leaderboard.
+void RegisterLeaderboardTypes();
+}
