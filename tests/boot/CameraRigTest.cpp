@@ -17,7 +17,11 @@ namespace {
 
 using Platform::Vector3;
 
-class CameraRigTest : public Testing::TempDirTest {};
+// The screen size is the process's: put it back, or later runs in this program see another screen.
+class CameraRigTest : public Testing::TempDirTest {
+protected:
+    void TearDown() override { Platform::Screen::Reset(); }
+};
 
 TEST_F(CameraRigTest, ThePlayersCarStaysOnScreenAndNearWhileItDrivesDownTheTrack) {
     Zo::Boot::GameHost game({dir.string(), LASTSPOT_SOURCE_DIR "/content"});

@@ -10,8 +10,10 @@
 
 #include "audio/AudioGameTypes.h"
 #include "boot/GameTypes.h"
+#include "camera/CameraTypes.h"
 #include "car/CarTypes.h"
 #include "core/CoreTypes.h"
+#include "extras/ExtrasTypes.h"
 #include "input/InputTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/core/TypeRegistry.h"
@@ -31,6 +33,7 @@ const Subsystem kSubsystems[] = {
     {"audio", Zo::RegisterAudioGameTypes},         {"input", Zo::RegisterInputTypes},
     {"car", Game::RegisterCarTypes},               {"track", Game::RegisterTrackTypes},
     {"race", Game::RegisterRaceTypes},             {"drivers", Game::RegisterDriverTypes},
+    {"camera", Game::RegisterCameraTypes},         {"extras", Game::RegisterExtrasTypes},
 };
 
 TEST(GameTypesTest, SubsystemsInAnyOrderGiveTheSameCompleteRegistry) {
