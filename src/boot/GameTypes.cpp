@@ -1,8 +1,10 @@
 #include "boot/GameTypes.h"
 
 #include "audio/AudioGameTypes.h"
+#include "camera/CameraTypes.h"
 #include "car/CarTypes.h"
 #include "core/CoreTypes.h"
+#include "extras/ExtrasTypes.h"
 #include "input/InputTypes.h"
 #include "leaderboard/LeaderboardTypes.h"
 #include "platform/PlatformTypes.h"
@@ -25,6 +27,8 @@ void RegisterGameTypes() {
     Game::RegisterTrackTypes();
     Game::RegisterRaceTypes();
     Game::RegisterDriverTypes();
+    Game::RegisterCameraTypes();
+    Game::RegisterExtrasTypes();
     Platform::TypeRegistry::Get().RequireComplete();
 }
 

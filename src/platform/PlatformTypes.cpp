@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/audio/AudioTypes.h"
+#include "platform/camera/CameraTypes.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
@@ -27,6 +28,7 @@ void RegisterPlatformTypes() {
     RegisterPhysicsTypes();
     RegisterAudioTypes();
     RegisterRenderTypes();
+    RegisterCameraTypes();
     RegisterUITypes();
     RegisterEaseNames();
 }

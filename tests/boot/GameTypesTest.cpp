@@ -10,8 +10,10 @@
 
 #include "audio/AudioGameTypes.h"
 #include "boot/GameTypes.h"
+#include "camera/CameraTypes.h"
 #include "car/CarTypes.h"
 #include "core/CoreTypes.h"
+#include "extras/ExtrasTypes.h"
 #include "input/InputTypes.h"
 #include "leaderboard/LeaderboardTypes.h"
 #include "platform/PlatformTypes.h"
@@ -32,6 +34,7 @@ const Subsystem kSubsystems[] = {
     {"audio", Zo::RegisterAudioGameTypes},         {"input", Zo::RegisterInputTypes},
     {"car", Game::RegisterCarTypes},               {"track", Game::RegisterTrackTypes},
     {"race", Game::RegisterRaceTypes},             {"drivers", Game::RegisterDriverTypes},
+    {"camera", Game::RegisterCameraTypes},         {"extras", Game::RegisterExtrasTypes},
     {"leaderboard", Zo::RegisterLeaderboardTypes},
 };
 

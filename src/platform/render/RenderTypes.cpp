@@ -2,6 +2,7 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/render/Animation.h"
+#include "platform/render/AnimationCurve.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -42,6 +43,8 @@ void RegisterRenderTypes() {
     RegisterStruct<AnimationClip>("Platform.AnimationClip");
     RegisterComponent<Animation>("Platform.Animation");
     RegisterComponent<Camera>("Platform.Camera");
+    RegisterStruct<CurveKey>("Platform.CurveKey");
+    RegisterStruct<AnimationCurve>("Platform.AnimationCurve");
 }
 
 }  // namespace Platform

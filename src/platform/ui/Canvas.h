@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/math/Vector2.h"
 
 namespace Platform {
@@ -9,6 +10,7 @@ namespace Platform {
 template <class T>
 class TypeBuilder;
 class RectTransform;
+class Camera;
 
 // The root of a UI tree, drawn over the screen. Its RectTransform is driven: the screen size over
 // the scale factor, centred on the screen, so world units under a root canvas are screen pixels.
@@ -32,6 +34,9 @@ public:
     float matchWidthOrHeight = 0.5f;
     float scaleFactor = 1.0f;  // used by ConstantPixelSize
     int sortingOrder = 0;
+    // The camera a canvas placed in the world is seen through (set by code; screen canvases
+    // ignore it).
+    Ref<Camera> worldCamera;
 
     // Screen pixels per canvas unit for the current screen; 1 when the settings make no sense.
     float GetScaleFactor() const;

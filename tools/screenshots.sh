@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Renders the screenshot gallery into docs/screenshots/ (540 x 960 PNGs) from autoplay runs: each
+# level's start and the middle of its first race, plus a park, a fail and a win. The frames and
+# seeds were picked from the runs' reports (`--report`): the same seed plays the same every time,
+# so the pictures only change when the game does.
+#
+# Usage: tools/screenshots.sh [BINARY]   (default build/lastspot; set LASTSPOT_SHOTS to write elsewhere)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=${1:-build/lastspot}
+out=${LASTSPOT_SHOTS:-docs/screenshots}
+[ -x "$bin" ] || { echo "screenshots.sh: no game binary at $bin (build first, or name one)" >&2; exit 1; }
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# shot NAME LEVEL FRAMES SEED: template LEVEL (0-based) from a fresh data directory, the picture
+# at the end of FRAMES frames.
+shot() {
+    local name=$1 level=$2 frames=$3 seed=$4
+    "$bin" --autoplay --only-level "$level" --levels 3 --seed "$seed" --frames "$frames" \
+        --window 540x960 --screenshot "$out/$name.png" \
+        --data-dir "$work/$name" --report "$work/$name.json" >"$work/$name.log" 2>&1 ||
+        { echo "screenshots.sh: $name failed:" >&2; cat "$work/$name.log" >&2; exit 1; }
+    echo "$out/$name.png"
+}
+
+# Level K's first race (seed 1) lasts 365, 751, 762, 788 and 1301 frames; the race shot is taken
+# on the way to the first row of spots.
+race=(180 220 230 230 250)
+for k in 0 1 2 3 4; do
+    shot "level$((k + 1))-start" "$k" 25 1
+    shot "level$((k + 1))-race" "$k" "${race[k]}" 1
+done
+shot park 4 420 1   # the first row of Level 5: parked, the next section ahead
+shot fail 3 785 1   # Level 4, second section: the opponents take the row
+shot win 0 355 1    # Level 1: the last spot of the row, the winning turn
