@@ -207,19 +207,21 @@ struct OpenALAudioBackend::Impl {
         return b;
     }
 
+    // A stopped source has played all it queued: every buffer comes back to the spares.
+    void ReclaimQueued(Voice& v) {
+        ALint queued = 0;
+        alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);
+        for (ALint i = 0; i < queued; ++i) {
+            ALuint b = 0;
+            alSourceUnqueueBuffers(v.source, 1, &b);
+            if (b) spareBuffers.push_back(b);
+        }
+    }
+
     void Release(Voice& v) {
         if (!v.source) return;
         alSourceStop(v.source);
-        if (v.stream) {
-            // A stopped source has played all it queued: every buffer comes back.
-            ALint queued = 0;
-            alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);
-            for (ALint i = 0; i < queued; ++i) {
-                ALuint b = 0;
-                alSourceUnqueueBuffers(v.source, 1, &b);
-                if (b) spareBuffers.push_back(b);
-            }
-        }
+        if (v.stream) ReclaimQueued(v);
         alSourcei(v.source, AL_BUFFER, 0);
         if (useEfx) alSourcei(v.source, AL_DIRECT_FILTER, AL_FILTER_NULL);
         spareSources.push_back(v.source);
@@ -306,13 +308,7 @@ struct OpenALAudioBackend::Impl {
         }
         // A stream starts over from the new place: what is queued is dropped.
         alSourceStop(v.source);
-        ALint queued = 0;
-        alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);
-        for (ALint i = 0; i < queued; ++i) {
-            ALuint b = 0;
-            alSourceUnqueueBuffers(v.source, 1, &b);
-            if (b) spareBuffers.push_back(b);
-        }
+        ReclaimQueued(v);
         Stream& s = *v.stream;
         s.position = std::min(s.samples->Frames(), static_cast<size_t>(to * static_cast<float>(s.samples->frequency)));
         s.finished = false;
