@@ -7,6 +7,7 @@
 #include "extras/ExtrasTypes.h"
 #include "input/InputTypes.h"
 #include "leaderboard/LeaderboardTypes.h"
+#include "menus/MenuTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/core/TypeRegistry.h"
 #include "track/DriverTypes.h"
@@ -23,6 +24,7 @@ void RegisterGameTypes() {
     Zo::RegisterAudioGameTypes();
     Zo::RegisterInputTypes();
     Zo::RegisterLeaderboardTypes();
+    Zo::RegisterMenuTypes();
     Game::RegisterCarTypes();
     Game::RegisterTrackTypes();
     Game::RegisterRaceTypes();

@@ -16,6 +16,7 @@
 #include "extras/ExtrasTypes.h"
 #include "input/InputTypes.h"
 #include "leaderboard/LeaderboardTypes.h"
+#include "menus/MenuTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/support/RegistryListing.h"
@@ -35,7 +36,7 @@ const Subsystem kSubsystems[] = {
     {"car", Game::RegisterCarTypes},               {"track", Game::RegisterTrackTypes},
     {"race", Game::RegisterRaceTypes},             {"drivers", Game::RegisterDriverTypes},
     {"camera", Game::RegisterCameraTypes},         {"extras", Game::RegisterExtrasTypes},
-    {"leaderboard", Zo::RegisterLeaderboardTypes},
+    {"leaderboard", Zo::RegisterLeaderboardTypes}, {"menus", Zo::RegisterMenuTypes},
 };
 
 TEST(GameTypesTest, SubsystemsInAnyOrderGiveTheSameCompleteRegistry) {

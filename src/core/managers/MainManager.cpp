@@ -24,6 +24,7 @@ void MainManager::Reflect(Platform::TypeBuilder<MainManager>& t) {
         .Field("gameManager", &MainManager::gameManager)
         .Field("audioManager", &MainManager::audioManager)
         .Field("inputManager", &MainManager::inputManager)
+        .Field("menuManager", &MainManager::menuManager)
         .Field("currencyManager", &MainManager::currencyManager)
         .Field("assetManager", &MainManager::assetManager)
         .Field("sdkManager", &MainManager::sdkManager)
@@ -38,6 +39,7 @@ MainManager::~MainManager() = default;
 Game::GameManager* MainManager::GetGameManager() const { return gameManager.Get(); }
 IAudioManager* MainManager::GetAudioManager() const { return audioManager.Get(); }
 IInputManager* MainManager::GetInputManager() const { return inputManager.Get(); }
+IMenuManager* MainManager::GetMenuManager() const { return menuManager.Get(); }
 PoolingManager* MainManager::GetPoolingManager() const { return poolingManager.Get(); }
 SDKManager* MainManager::GetSdkManager() const { return sdkManager.Get(); }
 
@@ -130,7 +132,9 @@ void MainManager::Initialize() {
     settingsManager->Initialize();
 
     NotBuilt(5, "carShowRoom");
-    NotBuilt(6, "menuManager");
+    // A scene without menus (tests, tools) still plays; the game's own scene has them.
+    if (menuManager) menuManager->Initialize();
+    else Platform::Log("MainManager.Initialize: step 6: no menuManager in ManagerScene; the game runs without menus");
 
     if (!Require(sdkManager.Get(), 7, "sdkManager")) return;
     sdkManager->Initialize();

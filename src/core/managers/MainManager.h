@@ -32,6 +32,7 @@ class SDKManager;
 class RemoteConfigManager;
 class IAudioManager;
 class IInputManager;
+class IMenuManager;
 
 // The root of all managers, in "ManagerScene". When it wakes it fixes the frame rate and runs the
 // start-up sequence; everything else reaches the managers through MainManager::Instance().
@@ -60,6 +61,7 @@ public:
     Game::GameManager* GetGameManager() const;
     IAudioManager* GetAudioManager() const;
     IInputManager* GetInputManager() const;
+    IMenuManager* GetMenuManager() const;
     CurrencyManager* GetCurrencyManager() const { return currencyManager.Get(); }
     EventManager* GetEventManager() const { return eventManager.get(); }
     SettingsManager* GetSettingsManager() const { return settingsManager.Get(); }
@@ -81,6 +83,7 @@ public:
     Platform::Ref<Game::GameManager> gameManager;
     Platform::Ref<IAudioManager> audioManager;
     Platform::Ref<IInputManager> inputManager;
+    Platform::Ref<IMenuManager> menuManager;
     Platform::AssetRef<CurrencyManager> currencyManager;
     Platform::AssetRef<AssetManager> assetManager;
     Platform::Ref<SDKManager> sdkManager;

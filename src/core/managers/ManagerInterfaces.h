@@ -15,4 +15,10 @@ public:
     virtual void Initialize() = 0;
 };
 
+// The menus: initialised by the start-up after the wallet, before the level flow.
+class IMenuManager : public Platform::Component {
+public:
+    virtual void Initialize() = 0;
+};
+
 }  // namespace Zo::Managers

@@ -1,0 +1,73 @@
+#pragma once
+#include "core/managers/ManagerInterfaces.h"
+#include "platform/core/Ref.h"
+
+namespace Platform {
+template <class T>
+class TypeBuilder;
+class Routine;
+}  // namespace Platform
+namespace Zo::Managers::Events {
+class EventArgs;
+}
+namespace Zo::Managers::Menu {
+class PanelManager;
+class GamePanel;
+class LoadingPanel;
+class CurrencyPanel;
+}  // namespace Zo::Managers::Menu
+
+namespace Zo::Managers {
+
+// Owns one panel of each kind and switches them as the level flow goes: the in-game panel while
+// driving, the fail or the win panel once the level is decided (the first of the two wins), and
+// the loading iris around every level change.
+class MenuManager final : public IMenuManager {
+public:
+    static void Reflect(Platform::TypeBuilder<MenuManager>& t);
+
+    // Once: the panels, then the bus. A second call does nothing.
+    void Initialize() override;
+
+    void LevelStart(const Events::EventArgs* args);
+    void LevelFail(const Events::EventArgs* args);
+    void LevelSuccess(const Events::EventArgs* args);
+    void LevelFinish(const Events::EventArgs* args);
+    void LevelRestart(const Events::EventArgs* args);
+    void LoadingStart(const Events::EventArgs* args);
+    void LoadingFinish(const Events::EventArgs* args);
+
+    Menu::GamePanel* GamePanel() const { return gamePanel.Get(); }
+    Menu::PanelManager* FailPanel() const { return failPanel.Get(); }
+    Menu::PanelManager* SuccessPanel() const { return successPanel.Get(); }
+    Menu::PanelManager* ShopPanel() const { return shopPanel.Get(); }
+    Menu::CurrencyPanel* CurrencyPanel() const { return currencyPanel.Get(); }
+    Menu::PanelManager* LeaderBoardPanel() const { return leaderBoardPanel.Get(); }
+    Menu::LoadingPanel* LoadingPanel() const { return loadingPanel.Get(); }
+    bool YouWin() const { return youWin; }
+    bool GameOver() const { return gameOver; }
+    bool IsInitialized() const { return isInitialized; }
+
+    // Authored. The shop, tutorial, leaderboard and settings screens are any panel for now.
+    Platform::Ref<Menu::GamePanel> gamePanel;
+    Platform::Ref<Menu::PanelManager> shopPanel;
+    Platform::Ref<Menu::PanelManager> tutorialPanel;
+    Platform::Ref<Menu::CurrencyPanel> currencyPanel;
+    Platform::Ref<Menu::PanelManager> leaderBoardPanel;
+    Platform::Ref<Menu::LoadingPanel> loadingPanel;
+    Platform::Ref<Menu::PanelManager> settingsPanel;
+    Platform::Ref<Menu::PanelManager> failPanel;
+    Platform::Ref<Menu::PanelManager> successPanel;
+
+private:
+    // The decided level's panel after its authored delay (game time; nothing cancels it).
+    Platform::Routine ShowResult(float delay, Platform::Ref<Menu::PanelManager> panel);
+    Platform::Routine PostLevelRestart();
+    void DisableSettingsButton();
+
+    bool youWin = false;
+    bool gameOver = false;
+    bool isInitialized = false;
+};
+
+}  // namespace Zo::Managers

@@ -1,0 +1,23 @@
+#include "menus/MenuTypes.h"
+
+#include "menus/CurrencyPanel.h"
+#include "menus/MenuManager.h"
+#include "menus/Panels.h"
+#include "platform/core/Reflection.h"
+
+namespace Zo {
+
+void RegisterMenuTypes() {
+    using Platform::RegisterComponent;
+    RegisterComponent<Managers::Menu::PanelManager>("Zo.Managers.Menu.PanelManager");
+    RegisterComponent<Managers::Menu::GamePanel>("Zo.Managers.Menu.GamePanel");
+    RegisterComponent<Managers::Menu::FailPanel>("Zo.Managers.Menu.FailPanel");
+    RegisterComponent<Managers::Menu::WinPanel>("Zo.Managers.Menu.WinPanel");
+    RegisterComponent<Managers::Menu::LoadingPanel>("Zo.Managers.Menu.LoadingPanel");
+    RegisterComponent<Managers::Menu::CurrencyPanel>("Zo.Managers.Menu.CurrencyPanel");
+    RegisterComponent<Managers::Menu::CurrencyUI>("Zo.Managers.Menu.CurrencyUI");
+    RegisterComponent<LooneyToonsScript>("LooneyToonsScript");
+    RegisterComponent<Managers::MenuManager>("Zo.Managers.MenuManager");
+}
+
+}  // namespace Zo
