@@ -146,7 +146,7 @@ std::string ParseReplay(const std::string& text, Replay& out) {
     Json j;
     try {
         j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax fault, or a number no double holds
         std::string what = e.what();
         if (const auto tag = what.find("] "); tag != std::string::npos) what = what.substr(tag + 2);
         return "not a replay (invalid JSON): " + what;

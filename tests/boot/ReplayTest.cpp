@@ -142,6 +142,7 @@ TEST(Replay, ABadReplayFileIsRefusedBeforeAnythingIsWritten) {
         {"not an object", "[1, 2, 3]", "does not hold a JSON object"},
         {"wrong version", with([](auto& j) { j["version"] = 2; }), "a replay of version 2, this game reads version 1"},
         {"truncated", good.substr(0, good.size() / 2), "not a replay (invalid JSON)"},
+        {"a number past any", "{\"version\":1,\"seed\":1e999}", "not a replay (invalid JSON): number overflow"},
         {"negative frame", with([](auto& j) { j["events"][0][0] = -3; }), "event 0: the frame is out of range"},
         {"frame past the end", with([](auto& j) { j["events"][0][0] = 1'000'000; }), "event 0: the frame is out of range"},
         {"far outside the screen", with([](auto& j) { j["events"][0][3] = 1e9; }), "event 0: x is out of range"},
