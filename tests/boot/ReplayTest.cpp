@@ -6,14 +6,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "boot/GameHost.h"
+#include "boot/PlayerBot.h"
 #include "boot/Program.h"
 #include "boot/Replay.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/render/Screen.h"
 #include "platform/support/ChildProcess.h"
 #include "platform/support/TempDir.h"
 
@@ -40,6 +46,13 @@ std::pair<int, std::string> RunLastSpot(Args args) {
     });
     if (!child.Wait(120)) return {-1, "did not end"};
     return {child.ExitCode(), child.Output()};
+}
+
+// What the player bot would read off the screen now.
+Zo::Boot::BotView LookOnce(const Platform::SceneManager& scenes) {
+    Zo::Boot::ScreenReader reader;
+    reader.Find(scenes);
+    return reader.Look();
 }
 
 std::string ReportWithoutWallTime(const std::string& file) {
@@ -85,6 +98,64 @@ TEST(Replay, ARecordedAutoplayPlaysBackToTheSameReportAndStoredState) {
         if (rc == 0) EXPECT_NE(ReportWithoutWallTime(dir.File("r3.json")), ReportWithoutWallTime(dir.File("r1.json")));
         else EXPECT_NE(out.find("the replay ended before the run did"), std::string::npos) << out;
     }
+}
+
+// The windowed game's frames each last the real time that passed, and the mouse comes when it
+// comes, a pause's cancel between frames too: the recorded frame lengths and dispatch frames must
+// drive the car the same way again, to the bit.
+TEST(Replay, AnUnevenlyTimedRunWithTheMouseDrivesTheSameWayAgain) {
+    TempDir dir;
+    struct Drive {
+        Platform::Vector3 start, end;
+        bool onTrack = false;
+    };
+    const auto drive = [&](const std::string& data, Zo::Boot::Replay* record, const Zo::Boot::Replay* play) {
+        Platform::Screen::SetSize(540, 960);
+        Platform::Screen::SetDpi(96);
+        if (record) Zo::Boot::TakeReplayState(data, *record);
+        Zo::Boot::GameHost game({data, kContent, 11});
+        Drive d;
+        if (!game.Start()) return d;
+        auto* ui = game.GetEngine().GetSystem<Platform::UISystem>();
+        std::optional<Zo::Boot::ReplayRecorder> recorder;
+        if (record) recorder.emplace(*record).Listen(*ui);
+        std::optional<Zo::Boot::ReplayPlayer> player;
+        if (play) player.emplace(*play);
+        for (long f = 0; f < 400; ++f) {
+            const float dt = player ? player->NextSeconds() : 0.011f + 0.0037f * static_cast<float>((f * 7) % 5);
+            if (player) {
+                player->Deliver(*ui);
+            } else {
+                const float x = 270 + 80 * std::sin(static_cast<float>(f) * 0.05f);
+                if (f == 30 || f == 230) ui->InjectPointerDown(0, {x, 300});
+                if ((f > 30 && f < 200) || (f > 230 && f < 380)) ui->InjectPointerMove(0, {x, 300});
+                if (f == 200) {  // the pause lets the finger go at once
+                    ui->InjectPointerCancel(0);
+                    ui->DispatchPending();
+                }
+                if (f == 380) ui->InjectPointerUp(0, {x, 300});
+            }
+            if (f == 30) d.start = LookOnce(game.GetEngine().Scenes()).carPosition;
+            game.RunFrames(1, dt);
+            if (player) player->Stepped();
+            if (recorder) recorder->Stepped(dt);
+        }
+        const Zo::Boot::BotView view = LookOnce(game.GetEngine().Scenes());
+        d.end = view.carPosition;
+        d.onTrack = view.carOnTrack;
+        return d;
+    };
+    Zo::Boot::Replay recorded, read;
+    recorded.seed = 11;
+    const Drive first = drive(dir.File("first"), &recorded, nullptr);
+    ASSERT_TRUE(first.onTrack);
+    EXPECT_GT((first.end - first.start).Magnitude(), 1.0f) << "the mouse did not drive";
+    EXPECT_GT(recorded.steps.size(), 1u);
+    ASSERT_EQ(Zo::Boot::ParseReplay(recorded.ToJson(), read), "");
+    const Drive again = drive(dir.File("again"), nullptr, &read);
+    EXPECT_EQ(again.end.x, first.end.x);
+    EXPECT_EQ(again.end.y, first.end.y);
+    EXPECT_EQ(again.end.z, first.end.z);
 }
 
 TEST(Replay, AReplayNeverTouchesThePlayersOwnProgress) {
