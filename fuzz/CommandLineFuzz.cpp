@@ -29,10 +29,18 @@ std::vector<std::string> Render(const CommandLine& line) {
     if (line.frames >= 0) args.insert(args.end(), {"--frames", std::to_string(line.frames)});
     if (line.dataDir) args.insert(args.end(), {"--data-dir", *line.dataDir});
     if (!line.contentDir.empty()) args.insert(args.end(), {"--content", line.contentDir});
-    args.insert(args.end(), {"--seed", std::to_string(line.seed)});
-    args.insert(args.end(), {"--levels", std::to_string(line.levels)});
+    // A replay takes its seed and levels from the file: the defaults it leaves stand unsaid.
+    if (line.replay.empty()) {
+        args.insert(args.end(), {"--seed", std::to_string(line.seed)});
+        args.insert(args.end(), {"--levels", std::to_string(line.levels)});
+    }
     if (line.onlyLevel >= 0) args.insert(args.end(), {"--only-level", std::to_string(line.onlyLevel)});
     if (!line.report.empty()) args.insert(args.end(), {"--report", line.report});
+    if (line.windowWidth != CommandLine{}.windowWidth || line.windowHeight != CommandLine{}.windowHeight)
+        args.insert(args.end(), {"--window", std::to_string(line.windowWidth) + "x" + std::to_string(line.windowHeight)});
+    if (!line.screenshot.empty()) args.insert(args.end(), {"--screenshot", line.screenshot});
+    if (!line.record.empty()) args.insert(args.end(), {"--record", line.record});
+    if (!line.replay.empty()) args.insert(args.end(), {"--replay", line.replay});
     return args;
 }
 
@@ -50,7 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (line.levels < 0) Fail("a negative level count");
     if (line.onlyLevel < -1) Fail("an only-level below -1");
     if (line.dataDir && line.dataDir->empty()) Fail("an empty data directory taken");
-    if (!line.autoplay && (line.onlyLevel >= 0 || !line.report.empty())) Fail("batch options taken without --autoplay");
+    if (!line.autoplay && (line.onlyLevel >= 0 || (!line.report.empty() && line.replay.empty())))
+        Fail("batch options taken without --autoplay");
+    if (!line.record.empty() && !line.replay.empty()) Fail("--record and --replay taken together");
+    if (!line.replay.empty() && (line.autoplay || line.frames >= 0 || line.seed != CommandLine{}.seed))
+        Fail("a replay taken with a run of its own");
 
     const auto again = Zo::Boot::ParseCommandLine(Render(line));
     if (!again.Ok()) Fail("a taken line written back is refused: " + again.error);

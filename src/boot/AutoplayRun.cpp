@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "boot/GameHost.h"
+#include "boot/Replay.h"
 #include "core/events/EventArgs.h"
 #include "core/events/EventManager.h"
 #include "core/events/EventRunner.h"
@@ -101,6 +102,7 @@ AutoplayRun::AutoplayRun(AutoplayOptions o)
 
 AutoplayRun::~AutoplayRun() {
     listening->Off();
+    recorder.reset();
     host.reset();
 }
 
@@ -118,6 +120,11 @@ bool AutoplayRun::Start() {
         error = host->Error();
         done = true;
         return false;
+    }
+    if (options.play) player = std::make_unique<ReplayPlayer>(*options.play);
+    if (auto* ui = host->GetEngine().GetSystem<Platform::UISystem>(); ui && options.record) {
+        recorder = std::make_unique<ReplayRecorder>(*options.record);
+        recorder->Listen(*ui);
     }
     auto* main = Managers::MainManager::Instance();
     listening->bus = main ? main->GetEventManager() : nullptr;
@@ -189,7 +196,8 @@ void AutoplayRun::OnResult(bool win) {
     current.gameSeconds = Milliseconds(gameTime - levelStartTime);
     current.frames = frame - levelStartFrame;
     report.levels.push_back(current);
-    if (auto* ui = host->GetEngine().GetSystem<Platform::UISystem>()) ApplyFinger(*ui, bot.EndLevel());
+    const auto lift = bot.EndLevel();
+    if (auto* ui = host->GetEngine().GetSystem<Platform::UISystem>(); ui && !player) ApplyFinger(*ui, lift);
     phase = Phase::Ending;
     phaseStartTime = gameTime;
     if (static_cast<int>(report.levels.size()) >= options.levels) done = true;
@@ -226,7 +234,9 @@ bool AutoplayRun::Step() {
                 eyes.Find(engine.Scenes());
                 lastFind = frame;
             }
-            ApplyFinger(*ui, bot.Think(eyes.Look(), FrameSeconds));
+            // A replay's bot still looks and thinks, so that the run goes the same way; its hand is the file's.
+            const auto actions = bot.Think(eyes.Look(), FrameSeconds);
+            if (!player) ApplyFinger(*ui, actions);
         }
     } else if (phase == Phase::Ending && now - phaseStartTime >= options.menuDelay) {
         NextLevel();
@@ -239,7 +249,18 @@ bool AutoplayRun::Step() {
         return false;
     }
 
+    if (player) {
+        if (player->Done()) {
+            error = "the replay ended before the run did: it was recorded on other content or another build";
+            done = true;
+            report.wallSeconds = WallNow() - wallStart;
+            return false;
+        }
+        if (ui) player->Deliver(*ui);
+    }
     engine.Step(FrameSeconds);
+    if (player) player->Stepped();
+    if (recorder) recorder->Stepped(FrameSeconds);
     gameTime += engine.GetClock().deltaTime;
     ++frame;
     if (engine.IsQuitting() || (options.maxFrames >= 0 && frame >= options.maxFrames)) done = true;

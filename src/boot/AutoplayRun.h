@@ -9,6 +9,9 @@
 namespace Zo::Boot {
 
 class GameHost;
+class ReplayRecorder;
+class ReplayPlayer;
+struct Replay;
 
 struct AutoplayOptions {
     std::string dataDir;     // the stored state played from (and written by the game)
@@ -20,6 +23,10 @@ struct AutoplayOptions {
     float menuDelay = 1.0f;       // game seconds from the result to the menu's button
     long maxFrames = -1;          // a hard stop for the whole run; < 0 for none
     BotSkill skill;
+    // Writes the run down there (the bot's touches, the frames); kept by the caller.
+    Replay* record = nullptr;
+    // Plays a recorded run's touches instead of the bot's; the rest of the run goes as it did.
+    const Replay* play = nullptr;
 };
 
 struct LevelRecord {
@@ -84,6 +91,8 @@ private:
 
     AutoplayOptions options;
     std::unique_ptr<GameHost> host;
+    std::unique_ptr<ReplayRecorder> recorder;  // hears the host's UI: goes before it
+    std::unique_ptr<ReplayPlayer> player;
     std::unique_ptr<Listening> listening;
     PlayerBot bot;
     ScreenReader eyes;

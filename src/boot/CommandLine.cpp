@@ -17,11 +17,15 @@ const char* const CommandLineUsage =
     "  --frames N        stop after N frames (default: run until closed)\n"
     "  --data-dir DIR    where the player's progress is kept\n"
     "                    (default: $LASTSPOT_DATA_DIR, $XDG_DATA_HOME/lastspot, ~/.local/share/lastspot)\n"
-    "  --content DIR     the content root (default: $LASTSPOT_CONTENT_DIR or the source tree's content/)\n"
+    "  --content DIR     the content root (default: $LASTSPOT_CONTENT_DIR, else the installed content\n"
+    "                    in ../share/lastspot/content from the program, else the source tree's content/)\n"
     "  --seed S          seed of the game's random source (and of the player bot)\n"
     "  --window WxH      the window's size in points (default 540x960; each side 64 to 16384)\n"
     "  --screenshot FILE draw the last frame into a PNG file without showing a window\n"
     "                    (after --frames N frames, default 120; with --autoplay, the end of the run)\n"
+    "  --record FILE     write the run down in a replay file (seed, stored state, frames, pointer)\n"
+    "  --replay FILE     play a replay file back, in a window or --headless, on a scratch data\n"
+    "                    directory unless --data-dir names an empty one (see docs/replays.md)\n"
     "  --help            show this text\n"
     "\n"
     "Batch runs (the player bot plays, as fast as the machine allows; see docs/autoplay.md):\n"
@@ -88,11 +92,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     };
 
     bool windowGiven = false;
+    std::vector<std::string> given;  // the options with a value, as they came
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool takesValue = a == "--frames" || a == "--data-dir" || a == "--content" || a == "--seed" ||
                                 a == "--levels" || a == "--only-level" || a == "--report" ||
-                                a == "--window" || a == "--screenshot";
+                                a == "--window" || a == "--screenshot" || a == "--record" || a == "--replay";
         if (a == "--help" || a == "-h") {
             line.help = true;
             return result;
@@ -106,21 +111,25 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         if (!takesValue) return fail("unknown option '" + a + "'", true);
+        given.push_back(a);
 
         const char* what = a == "--data-dir" || a == "--content"  ? "a directory"
-                           : a == "--report" || a == "--screenshot" ? "a file"
+                           : a == "--report" || a == "--screenshot" || a == "--record" || a == "--replay" ? "a file"
                            : a == "--window"                        ? "a size like 540x960"
                                                                     : "a number";
         if (i + 1 >= args.size()) return fail(a + " needs " + what, true);
         const std::string& v = args[++i];
         std::uint64_t n = 0;
         std::string error;
-        if (a == "--data-dir" || a == "--content" || a == "--report" || a == "--screenshot") {
+        if (a == "--data-dir" || a == "--content" || a == "--report" || a == "--screenshot" || a == "--record" ||
+            a == "--replay") {
             // An empty path would quietly mean the default place.
             if (v.empty()) return fail(a + " needs " + what + ", got an empty one", false);
             if (a == "--data-dir") line.dataDir = v;
             else if (a == "--content") line.contentDir = v;
             else if (a == "--report") line.report = v;
+            else if (a == "--record") line.record = v;
+            else if (a == "--replay") line.replay = v;
             else line.screenshot = v;
         } else if (a == "--window") {
             error = ReadWindowSize(v, line.windowWidth, line.windowHeight);
@@ -137,8 +146,20 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (!error.empty()) return fail(std::move(error), false);
     }
-    if (!line.autoplay && (line.onlyLevel >= 0 || !line.report.empty()))
-        return fail("--only-level and --report go with --autoplay", true);
+    if (!line.record.empty() && !line.replay.empty()) return fail("--record and --replay go one at a time", true);
+    if (!line.replay.empty()) {
+        // The replay holds what the run was: asking for another would not reproduce it.
+        if (line.autoplay) return fail("--replay plays what the file holds: leave out --autoplay", true);
+        for (const char* other : {"--seed", "--levels", "--only-level", "--frames", "--window", "--screenshot"})
+            for (const std::string& g : given)
+                if (g == other) return fail("--replay plays what the file holds: leave out " + g, true);
+    }
+    if (!line.record.empty() && !line.screenshot.empty())
+        return fail("--record does not go with --screenshot", true);
+    if (!line.autoplay && line.replay.empty() && !line.report.empty())
+        return fail("--report goes with --autoplay or --replay", true);
+    if (!line.autoplay && line.onlyLevel >= 0)
+        return fail("--only-level goes with --autoplay", true);
     if (windowGiven && line.headless && line.screenshot.empty())
         return fail("--window needs a window or a picture: leave out --headless, or add --screenshot", true);
     return result;

@@ -21,6 +21,8 @@ struct CommandLine {
     int windowWidth = 540;   // --window WxH, each side MinWindowSide to MaxWindowSide
     int windowHeight = 960;
     std::string screenshot;  // empty: none; else the PNG file the last frame is drawn into
+    std::string record;      // empty: none; else the replay file the run is written down in
+    std::string replay;      // empty: none; else the replay file played back (never with record)
 
     static constexpr int MinWindowSide = 64;
     static constexpr int MaxWindowSide = 16384;

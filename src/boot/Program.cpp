@@ -5,15 +5,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "boot/AutoplayRun.h"
 #include "boot/CommandLine.h"
 #include "boot/GameHost.h"
+#include "boot/Replay.h"
 #include "boot/StopSignals.h"
 #include "boot/WindowedGame.h"
 #include "platform/prefs/DataDir.h"
 #include "platform/prefs/DataDirLock.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UISystem.h"
 
 namespace Zo::Boot {
 namespace {
@@ -25,15 +30,36 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// The bot plays line.levels levels; the report goes to the file or to standard output.
-int RunBatch(const CommandLine& line, const std::string& dataDir, bool hasDisplay) {
+// The replay file written at the end of the run, or why not.
+int WriteReplay(const std::string& file, const Replay& replay) {
+    std::ofstream out(file, std::ios::trunc);
+    out << replay.ToJson();
+    if (!out.flush()) return Fail("cannot write the replay to " + file);
+    return 0;
+}
+
+// The bot plays line.levels levels (or a replay's recorded run plays again); the report goes to
+// the file or to standard output.
+int RunBatch(const CommandLine& line, const std::string& dataDir, bool hasDisplay, const Replay* play = nullptr) {
     AutoplayOptions options;
     options.dataDir = dataDir;
     options.contentDir = line.contentDir;
-    options.seed = line.seed;
-    options.levels = line.levels;
-    options.onlyLevel = line.onlyLevel;
-    options.maxFrames = line.frames;
+    options.seed = play ? play->seed : line.seed;
+    options.levels = play ? play->levels : line.levels;
+    options.onlyLevel = play ? play->onlyLevel : line.onlyLevel;
+    options.maxFrames = play ? play->maxFrames : line.frames;
+    options.play = play;
+    std::optional<Replay> record;
+    if (!line.record.empty()) {
+        record.emplace();
+        record->autoplay = true;
+        record->seed = options.seed;
+        record->levels = options.levels;
+        record->onlyLevel = options.onlyLevel;
+        record->maxFrames = options.maxFrames;
+        TakeReplayState(dataDir, *record);
+        options.record = &*record;
+    }
     AutoplayRun run(options);
     if (run.Start()) {
         while (run.Step()) {
@@ -46,6 +72,7 @@ int RunBatch(const CommandLine& line, const std::string& dataDir, bool hasDispla
     if (!run.Error().empty()) return Fail(run.Error());
     const AutoplayReport& report = run.Report();
     int rc = 0;
+    if (record) rc = WriteReplay(line.record, *record);
     // A run whose progress is not on disk must not pass for a good one; its report still tells what was played.
     if (const std::string error = run.Host().SaveProgress(); !error.empty()) rc = Fail(error);
 
@@ -64,7 +91,7 @@ int RunBatch(const CommandLine& line, const std::string& dataDir, bool hasDispla
             rc = Fail(error);
     if (const int signal = StopSignal()) {
         std::fprintf(stderr, "lastspot: stopped by %s after %zu of %d levels\n", SignalName(signal),
-                     report.levels.size(), line.levels);
+                     report.levels.size(), options.levels);
         return 128 + signal;
     }
     std::fprintf(stderr, "lastspot: %d of %zu levels won in %.1f s\n", report.Wins(), report.levels.size(),
@@ -85,18 +112,53 @@ int RunForScreenshot(const CommandLine& line, const std::string& dataDir, bool h
     return rc;
 }
 
-int RunGame(const CommandLine& line, const std::string& dataDir, bool hasDisplay) {
+int RunGame(const CommandLine& line, const std::string& dataDir, bool hasDisplay, const Replay* play = nullptr) {
     if (!line.screenshot.empty()) return RunForScreenshot(line, dataDir, hasDisplay);
-    if (!line.headless) return RunWindowed(line, dataDir, hasDisplay);
-    GameHost game({dataDir, line.contentDir, line.seed});
+    std::optional<Replay> record;
+    if (!line.record.empty()) record.emplace().seed = line.seed;
+    if (!line.headless) {
+        const int rc = RunWindowed(line, dataDir, hasDisplay, record ? &*record : nullptr, play);
+        if (rc == 0 && record) return WriteReplay(line.record, *record);
+        return rc;
+    }
+    if (play) {
+        Platform::Screen::SetSize(play->screenWidth, play->screenHeight);
+        Platform::Screen::SetDpi(play->dpi);
+    }
+    if (record) TakeReplayState(dataDir, *record);
+    GameHost game({dataDir, line.contentDir, play ? play->seed : line.seed});
     if (!game.Start()) return Fail(game.Error());
+    auto* ui = game.GetEngine().GetSystem<Platform::UISystem>();
+    std::optional<ReplayRecorder> recorder;
+    if (record && ui) recorder.emplace(*record).Listen(*ui);
+    std::optional<ReplayPlayer> player;
+    if (play) player.emplace(*play);
 
-    const float frame = 1.0f / 60.0f;
-    for (long n = 0; (line.frames < 0 || n < line.frames) && !StopRequested(); ++n) game.RunFrames(1, frame);
+    for (long n = 0; (line.frames < 0 || n < line.frames) && !StopRequested() && !game.GetEngine().IsQuitting() &&
+                     !(player && player->Done());
+         ++n) {
+        const float frame = player ? player->NextSeconds() : 1.0f / 60.0f;
+        if (player && ui) player->Deliver(*ui);
+        game.RunFrames(1, frame);
+        if (player) player->Stepped();
+        if (recorder) recorder->Stepped(frame);
+    }
     // A stop request is how a game without a window is closed: a normal end.
     if (const int signal = StopSignal()) std::fprintf(stderr, "lastspot: stopped by %s\n", SignalName(signal));
+    recorder.reset();
     if (const std::string error = game.SaveProgress(); !error.empty()) return Fail(error);
-    return 0;
+    return record ? WriteReplay(line.record, *record) : 0;
+}
+
+// A fresh directory for a replay's stored state, or empty (with `error`).
+std::string MakeScratchDir(const Platform::EnvLookup& getEnv, std::string& error) {
+    const auto tmp = getEnv("TMPDIR");
+    std::string pattern = (tmp && !tmp->empty() ? *tmp : std::string("/tmp")) + "/lastspot-replay-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        error = "cannot make a scratch data directory for the replay (" + pattern + "): " + std::strerror(errno);
+        return {};
+    }
+    return pattern;
 }
 
 }  // namespace
@@ -113,8 +175,38 @@ int RunProgram(const std::vector<std::string>& args, const std::string& defaultC
         std::fputs(CommandLineUsage, stdout);
         return 0;
     }
+    // A replay is read whole before anything is made or written: a bad one costs nothing.
+    std::optional<Replay> play;
+    if (!line.replay.empty()) {
+        if (const std::string error = ReadReplay(line.replay, play.emplace()); !error.empty()) return Fail(error);
+        if (!play->autoplay && !line.report.empty())
+            return Fail(line.replay + " is not a batch run: --report goes with replays of --autoplay runs");
+    }
+    if (!line.record.empty()) {
+        if (const std::string error = CheckOutputPath(line.record, "the replay"); !error.empty()) {
+            std::fprintf(stderr, "lastspot: %s\n", error.c_str());
+            return 2;
+        }
+    }
     // From here on the game may wait (on a file, on the frame pacing): a stop request must reach it.
     InstallStopSignals();
+
+    // A replay never plays over the player's own progress: a scratch directory, gone at the end,
+    // unless one is named.
+    std::string scratch;
+    if (play && !line.dataDir) {
+        std::string error;
+        scratch = MakeScratchDir(getEnv, error);
+        if (scratch.empty()) return Fail(error);
+        line.dataDir = scratch;
+    }
+    struct RemoveScratch {
+        const std::string& dir;
+        ~RemoveScratch() {
+            std::error_code ec;
+            if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+        }
+    } removeScratch{scratch};
 
     const auto dir = Platform::ResolveDataDir(line.dataDir, names, getEnv);
     if (!dir.Ok()) return Fail("no data directory: " + dir.error);
@@ -134,6 +226,8 @@ int RunProgram(const std::vector<std::string>& args, const std::string& defaultC
     }
     Platform::DataDirLock lock;
     if (const std::string error = lock.Acquire(dir.path); !error.empty()) return Fail(error);
+    if (play)
+        if (const std::string error = PutReplayState(*play, dir.path); !error.empty()) return Fail(error);
 
     if (line.contentDir.empty()) {
         const auto env = getEnv("LASTSPOT_CONTENT_DIR");
@@ -144,6 +238,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& defaultC
         return value && !value->empty();
     };
     const bool hasDisplay = named("DISPLAY") || named("WAYLAND_DISPLAY");
+    if (play) return play->autoplay ? RunBatch(line, dir.path, hasDisplay, &*play) : RunGame(line, dir.path, hasDisplay, &*play);
     return line.autoplay ? RunBatch(line, dir.path, hasDisplay) : RunGame(line, dir.path, hasDisplay);
 }
 

@@ -1,6 +1,8 @@
 #include "boot/WindowedGame.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -8,6 +10,7 @@
 
 #include "boot/CommandLine.h"
 #include "boot/GameHost.h"
+#include "boot/Replay.h"
 #include "boot/StopSignals.h"
 #include "platform/core/Engine.h"
 #include "platform/audio/AudioSystem.h"
@@ -54,29 +57,39 @@ struct Display {
 
 }  // namespace
 
-int RunWindowed(const CommandLine& line, const std::string& dataDir, bool hasDisplay) {
+int RunWindowed(const CommandLine& line, const std::string& dataDir, bool hasDisplay, Replay* record,
+                const Replay* play) {
     if (!hasDisplay)
         return Fail("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); run with --headless "
                     "to play without one");
     Display display;
-    if (const std::string error = display.Open({line.windowWidth, line.windowHeight}); !error.empty())
-        return Fail(error);
+    const auto side = [](int pixels) { return std::clamp(pixels, CommandLine::MinWindowSide, CommandLine::MaxWindowSide); };
+    const Platform::WindowOptions size = play ? Platform::WindowOptions{side(play->screenWidth), side(play->screenHeight)}
+                                              : Platform::WindowOptions{line.windowWidth, line.windowHeight};
+    if (const std::string error = display.Open(size); !error.empty()) return Fail(error);
     Platform::Window& window = *display.window;
-    // The screen is the window's drawable, in pixels, before the game's canvases first lay out.
-    Platform::Screen::SetSize(window.DrawableWidth(), window.DrawableHeight());
-    Platform::Screen::SetDpi(window.Dpi());
+    // The screen is the window's drawable, in pixels, before the game's canvases first lay out; a
+    // replay keeps the screen it was recorded on.
+    Platform::Screen::SetSize(play ? play->screenWidth : window.DrawableWidth(),
+                              play ? play->screenHeight : window.DrawableHeight());
+    Platform::Screen::SetDpi(play ? play->dpi : window.Dpi());
+    if (record) TakeReplayState(dataDir, *record);
 
     GameHost game({dataDir, line.contentDir, line.seed, /*soundDevice=*/true});
     if (!game.Start()) return Fail(game.Error());
     Platform::UISystem* ui = game.GetEngine().GetSystem<Platform::UISystem>();
     Platform::AudioSystem* audio = game.GetEngine().GetSystem<Platform::AudioSystem>();
+    std::optional<ReplayRecorder> recorder;
+    if (record && ui) recorder.emplace(*record).Listen(*ui);
+    std::optional<ReplayPlayer> player;
+    if (play) player.emplace(*play);
 
     // Game time runs while the window has the focus and the player has not paused.
     bool focusLost = false, pausedByPlayer = false, closed = false;
     const auto paused = [&] { return focusLost || pausedByPlayer; };
     const auto pause = [&] {
         // A finger held down when the game stops is let go, so it does not drive on after.
-        if (ui && ui->IsPointerDown()) {
+        if (ui && ui->IsPointerDown() && !player) {
             ui->InjectPointerCancel(ui->ActivePointerId());
             ui->DispatchPending();
         }
@@ -96,15 +109,17 @@ int RunWindowed(const CommandLine& line, const std::string& dataDir, bool hasDis
             const bool wasPaused = paused();
             switch (e.kind) {
                 case Kind::Close: closed = true; break;
-                case Kind::FocusLost: focusLost = true; break;
+                // A replay plays on without the focus: it takes no input from the window.
+                case Kind::FocusLost: focusLost = !player; break;
                 case Kind::FocusGained: focusLost = false; break;
                 case Kind::PauseKey: pausedByPlayer = !pausedByPlayer; break;
                 case Kind::Resized:
+                    if (player) break;
                     if (ui) ui->SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
                     else Platform::Screen::SetSize(window.DrawableWidth(), window.DrawableHeight());
                     break;
                 default:
-                    if (ui && !paused()) Platform::DeliverPointer(*ui, e);
+                    if (ui && !paused() && !player) Platform::DeliverPointer(*ui, e);
                     break;
             }
             if (!wasPaused && paused()) pause();
@@ -112,9 +127,17 @@ int RunWindowed(const CommandLine& line, const std::string& dataDir, bool hasDis
         }
         // Real time since the last frame; the engine runs the fixed 0.02 s steps it owes from it,
         // a few at most, so a long stall is dropped rather than caught up.
-        const float dt = std::chrono::duration<float>(frameStart - last).count();
+        const float real = std::chrono::duration<float>(frameStart - last).count();
         last = frameStart;
-        if (!paused()) game.RunFrames(1, dt);
+        if (player && player->Done()) break;
+        if (!paused() && !game.GetEngine().IsQuitting()) {
+            // The frame as it was when recorded: its length, and the pointer events it delivered.
+            const float dt = player ? player->NextSeconds() : real;
+            if (player && ui) player->Deliver(*ui);
+            game.RunFrames(1, dt);
+            if (player) player->Stepped();
+            if (recorder) recorder->Stepped(dt);
+        }
 
         drawing.overlayText = paused() ? (focusLost && !pausedByPlayer ? "Paused" : "Paused\nEsc to play on") : "";
         display.builder.Build(drawing, display.frame);

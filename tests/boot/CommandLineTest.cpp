@@ -22,7 +22,7 @@ std::string Describe(const CommandLine& c) {
            c.contentDir + "' seed " + std::to_string(c.seed) + " autoplay " + std::to_string(c.autoplay) +
            " levels " + std::to_string(c.levels) + " only-level " + std::to_string(c.onlyLevel) + " report '" +
            c.report + "' window " + std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight) +
-           " screenshot '" + c.screenshot + "'";
+           " screenshot '" + c.screenshot + "' record '" + c.record + "' replay '" + c.replay + "'";
 }
 
 TEST(CommandLine, RefusesEveryBadValueWithTheOptionAndWhatItGot) {
@@ -83,8 +83,19 @@ TEST(CommandLine, RefusesEveryBadValueWithTheOptionAndWhatItGot) {
         {{"--data-dir"}, "--data-dir needs a directory", true},
         {{"--bogus"}, "unknown option '--bogus'", true},
         {{"--levels=3"}, "unknown option '--levels=3'", true},
-        {{"--report", "r.json"}, "--only-level and --report go with --autoplay", true},
-        {{"--only-level", "2"}, "--only-level and --report go with --autoplay", true},
+        {{"--report", "r.json"}, "--report goes with --autoplay or --replay", true},
+        {{"--only-level", "2"}, "--only-level goes with --autoplay", true},
+        {{"--record", ""}, "--record needs a file, got an empty one", false},
+        {{"--replay"}, "--replay needs a file", true},
+        {{"--record", "a", "--replay", "b"}, "--record and --replay go one at a time", true},
+        {{"--replay", "a", "--autoplay"}, "--replay plays what the file holds: leave out --autoplay", true},
+        // The file holds the seed, the levels and the frames: any other would not reproduce the run.
+        {{"--replay", "a", "--seed", "5"}, "--replay plays what the file holds: leave out --seed", true},
+        {{"--levels", "2", "--replay", "a"}, "--replay plays what the file holds: leave out --levels", true},
+        {{"--replay", "a", "--frames", "10"}, "--replay plays what the file holds: leave out --frames", true},
+        {{"--replay", "a", "--window", "300x400"}, "--replay plays what the file holds: leave out --window", true},
+        {{"--replay", "a", "--screenshot", "s.png"}, "--replay plays what the file holds: leave out --screenshot", true},
+        {{"--record", "a", "--screenshot", "s.png"}, "--record does not go with --screenshot", true},
         // The first fault stops the reading: a later --help does not hide it.
         {{"--levels", "x", "--help"}, "--levels needs a number of 0 or more, got 'x'", false},
     };
@@ -146,6 +157,23 @@ TEST(CommandLine, AcceptsEveryValueInsideItsRange) {
              c.autoplay = true;
              c.screenshot = "end.png";
              c.levels = 2;
+         })},
+        {{"--headless", "--autoplay", "--record", "run.replay"}, with([](CommandLine& c) {
+             c.headless = c.autoplay = true;
+             c.record = "run.replay";
+         })},
+        {{"--window", "300x400", "--frames", "60", "--record", "r"}, with([](CommandLine& c) {
+             c.windowWidth = 300, c.windowHeight = 400;
+             c.frames = 60;
+             c.record = "r";
+         })},
+        {{"--replay", "run.replay", "--headless", "--data-dir", "d", "--report", "r.json", "--content", "c"},
+         with([](CommandLine& c) {
+             c.replay = "run.replay";
+             c.headless = true;
+             c.dataDir = "d";
+             c.report = "r.json";
+             c.contentDir = "c";
          })},
         // A value is taken as it stands, even when it looks like an option.
         {{"--data-dir", "--headless"}, with([](CommandLine& c) { c.dataDir = "--headless"; })},

@@ -190,6 +190,7 @@ void UISystem::DispatchPending() {
     std::vector<PendingPointer> batch;
     batch.swap(pending);
     for (const PendingPointer& e : batch) {
+        if (pointerObserver) pointerObserver(e);
         switch (e.kind) {
             case PointerKind::Down: Down(e.id, e.position); break;
             case PointerKind::Move: Move(e.id, e.position); break;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -80,13 +81,17 @@ public:
     void FrameBegin() override;
     void FrameEnd() override;
 
-private:
     enum class PointerKind { Down, Move, Up, Cancel };
     struct PendingPointer {
         PointerKind kind;
         int id;
         Vector2 position;
     };
+    // Hears every pointer event as it is dispatched, before its handlers run (to record a run's
+    // input); empty for none.
+    void SetPointerObserver(std::function<void(const PendingPointer&)> observer) { pointerObserver = std::move(observer); }
+
+private:
     struct PointerState {
         bool down = false;
         int id = 0;
@@ -108,6 +113,7 @@ private:
     float dragThreshold = 0.0f;
     std::vector<PendingPointer> pending;
     PointerState pointer;
+    std::function<void(const PendingPointer&)> pointerObserver;
 };
 
 }  // namespace Platform
