@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (in build-san, with the sanitizers) and runs each for SECONDS, several at
-# once. Every run starts from a fresh copy of its seed corpus outside the repo; inputs that crash
-# are saved there too, and listed at the end. Exits non-zero when any target crashed.
+# once. Each target works on a corpus outside the repo (its seeds, plus what an earlier run with the
+# same LASTSPOT_FUZZ_OUT found); inputs that crash are saved there too and listed at the end. Exits
+# non-zero when any target crashed.
 #   tools/fuzz.sh SECONDS [NAME...]     (LASTSPOT_FUZZ_JOBS: targets at once, default: the cores)
 #   LASTSPOT_FUZZ_OUT=DIR               (default: a new directory under $TMPDIR or /tmp)
+#   LASTSPOT_FUZZ_WORKERS=N             (processes per target, default 1: a slow target on many cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if (($# < 1)) || ! [[ $1 =~ ^[0-9]+$ ]] || (($1 < 1)); then
@@ -30,25 +32,29 @@ fi
 out=${LASTSPOT_FUZZ_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/lastspot-fuzz.XXXXXX")}
 mkdir -p "$out"
 jobs=${LASTSPOT_FUZZ_JOBS:-$(nproc)}
+workers=${LASTSPOT_FUZZ_WORKERS:-1}
+[[ $workers =~ ^[1-9][0-9]*$ ]] || { echo "tools/fuzz.sh: LASTSPOT_FUZZ_WORKERS must be a whole number above 0" >&2; exit 2; }
 echo "Fuzzing ${names[*]} for ${seconds}s each, $jobs at once; corpora, crashes and logs in $out"
 
 fuzz_one() {
   local name=$1 bin="$repo/build-san/fuzz/fuzz_$1"
   local dict="$repo/fuzz/$name.dict"
   [ -f "$dict" ] || dict="$repo/fuzz/json.dict"
-  rm -rf "$out/corpus/$name" "$out/crashes/$name"
+  # A corpus already in $out (an earlier run's) is kept and grown: a long campaign may come in
+  # several runs. Crashes are this run's own.
+  rm -rf "$out/crashes/$name"
   mkdir -p "$out/corpus/$name" "$out/crashes/$name"
   local seeds=()
   read -ra seeds <<<"$(seed_dirs "$name")"
   ((${#seeds[@]})) && for s in "${seeds[@]}"; do cp -r "$s/." "$out/corpus/$name/"; done
   # One child process at a time that goes on after a crash, so one known fault does not hide the
   # rest of the run; every crashing input is kept.
-  (cd "$out/crashes/$name" && "$bin" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+  (cd "$out/crashes/$name" && "$bin" -fork="$workers" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -dict="$dict" \
     -artifact_prefix="$out/crashes/$name/" "$out/corpus/$name") >"$out/$name.log" 2>&1 || true
 }
 export -f fuzz_one seed_dirs
-export repo out seconds
+export repo out seconds workers
 printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_one {}'
 
 status=0
