@@ -211,7 +211,7 @@ TEST_F(FrameTest, ImagesLandOnTheirScreenRectangleWithTheirGroupsAlpha) {
         EXPECT_NEAR(std::fabs(v.position[0] - 200), 50, 1e-3f);
         EXPECT_NEAR(std::fabs(v.position[1] - 400), 25, 1e-3f);
         EXPECT_FLOAT_EQ(v.color[3], 0.4f);
-        EXPECT_EQ(v.text, 0);
+        EXPECT_EQ(v.kind, FlatKind::Plain);
     }
     // The bar: its left quarter only.
     for (size_t i = 6; i < 12; ++i) {
@@ -247,7 +247,7 @@ TEST_F(FrameTest, TextIsLaidOutInsideItsLabelAsGlyphs) {
         ASSERT_EQ(frame.interface.size(), c.glyphs * 6);
         float top = -1e9f, bottom = 1e9f;
         for (const FlatVertex& v : frame.interface) {
-            EXPECT_EQ(v.text, 1);
+            EXPECT_EQ(v.kind, FlatKind::Glyph);
             EXPECT_GE(v.position[0], 50 - 1);
             EXPECT_LE(v.position[0], 350 + 1);
             top = std::max(top, v.position[1]);
@@ -273,7 +273,7 @@ TEST_F(FrameTest, ThePauseScreenDimsEverythingAndSaysSoOnTop) {
     ASSERT_EQ(frame.interface.size(), 6u + 6u + 6u * 6u);
     EXPECT_FLOAT_EQ(frame.interface[6].color[3], 0.45f);
     EXPECT_FLOAT_EQ(frame.interface[6].color[0], 0.0f);
-    for (size_t i = 12; i < frame.interface.size(); ++i) EXPECT_EQ(frame.interface[i].text, 1);
+    for (size_t i = 12; i < frame.interface.size(); ++i) EXPECT_EQ(frame.interface[i].kind, FlatKind::Glyph);
 }
 
 TEST(FontTest, BrokenUtf8ReadsAsReplacementCharacters) {
