@@ -274,6 +274,7 @@ public:
     }
 
     int LastDrawCalls() const override { return drawCalls; }
+    void Finish() override { glFinish(); }
 
 private:
     static void Smooth() {
