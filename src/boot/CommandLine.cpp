@@ -26,6 +26,8 @@ const char* const CommandLineUsage =
     "  --record FILE     write the run down in a replay file (seed, stored state, frames, pointer)\n"
     "  --replay FILE     play a replay file back, in a window or --headless, on a scratch data\n"
     "                    directory unless --data-dir names an empty one (see docs/replays.md)\n"
+    "  --startup-times   in the window, print how long the start took, step by step, up to the\n"
+    "                    first frame drawn (see docs/benchmarks.md)\n"
     "  --help            show this text\n"
     "\n"
     "Batch runs (the player bot plays, as fast as the machine allows; see docs/autoplay.md):\n"
@@ -108,6 +110,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (a == "--autoplay") {
             line.autoplay = true;
+            continue;
+        }
+        if (a == "--startup-times") {
+            line.startupTimes = true;
             continue;
         }
         if (!takesValue) return fail("unknown option '" + a + "'", true);

@@ -30,6 +30,12 @@ constexpr const char* FontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.tt
 
 using Clock = std::chrono::steady_clock;
 
+// As early as this library's statics are made, before main: the start of the process as far as
+// the game can see it (the loader's work before is not in it).
+const Clock::time_point ProcessStart = Clock::now();
+
+double Ms(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double, std::milli>(to - from).count(); }
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "lastspot: %s\n", message.c_str());
     return 1;
@@ -42,14 +48,36 @@ struct Display {
     std::unique_ptr<Platform::IRenderBackend> backend;
     Platform::FrameBuilder builder;
     Platform::RenderFrame frame;
+    Clock::time_point opened, fontBaked, backendMade;
+    // The font bakes on a thread of its own while the window opens and the content loads: it
+    // needs neither, and it is the longest single step of the start.
+    std::thread baking;
+    std::string fontError;
 
+    ~Display() {
+        if (baking.joinable()) baking.join();
+    }
+
+    // The window and its GL context; the font starts baking.
     std::string Open(const Platform::WindowOptions& options) {
+        baking = std::thread([this] {
+            if (!font.Load(FontPath, fontError) && fontError.empty()) fontError = "the font did not load";
+        });
         std::string error;
         window = Platform::Window::Open(options, error);
+        opened = Clock::now();
         if (!window) return error + "; run with --headless to play without a window";
-        if (std::string fontError; !font.Load(FontPath, fontError))
-            std::fprintf(stderr, "lastspot: %s; the interface shows no text\n", fontError.c_str());
+        return {};
+    }
+
+    // Waits for the font, then readies the GL backend with it.
+    std::string Ready() {
+        if (baking.joinable()) baking.join();
+        fontBaked = Clock::now();
+        if (!font.Loaded()) std::fprintf(stderr, "lastspot: %s; the interface shows no text\n", fontError.c_str());
+        std::string error;
         backend = Platform::CreateGlRenderBackend(&font, error);
+        backendMade = Clock::now();
         if (!backend) return error + "; run with --headless to play without a window";
         return {};
     }
@@ -62,6 +90,7 @@ int RunWindowed(const CommandLine& line, const std::string& dataDir, bool hasDis
     if (!hasDisplay)
         return Fail("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); run with --headless "
                     "to play without one");
+    const Clock::time_point runStart = Clock::now();
     Display display;
     const auto side = [](int pixels) { return std::clamp(pixels, CommandLine::MinWindowSide, CommandLine::MaxWindowSide); };
     const Platform::WindowOptions size = play ? Platform::WindowOptions{side(play->screenWidth), side(play->screenHeight)}
@@ -77,6 +106,8 @@ int RunWindowed(const CommandLine& line, const std::string& dataDir, bool hasDis
 
     GameHost game({dataDir, line.contentDir, line.seed, /*soundDevice=*/true});
     if (!game.Start()) return Fail(game.Error());
+    const Clock::time_point started = Clock::now();
+    if (const std::string error = display.Ready(); !error.empty()) return Fail(error);
     Platform::UISystem* ui = game.GetEngine().GetSystem<Platform::UISystem>();
     Platform::AudioSystem* audio = game.GetEngine().GetSystem<Platform::AudioSystem>();
     std::optional<ReplayRecorder> recorder;
@@ -140,9 +171,24 @@ int RunWindowed(const CommandLine& line, const std::string& dataDir, bool hasDis
         }
 
         drawing.overlayText = paused() ? (focusLost && !pausedByPlayer ? "Paused" : "Paused\nEsc to play on") : "";
+        const Clock::time_point built0 = Clock::now();
         display.builder.Build(drawing, display.frame);
+        const Clock::time_point built = Clock::now();
         display.backend->Draw(display.frame);
         window.Present();
+        if (n == 0 && line.startupTimes) {
+            // Counted to the picture being done, not to its commands being queued.
+            display.backend->Finish();
+            const Clock::time_point drawn = Clock::now();
+            std::fprintf(stderr,
+                         "lastspot: start-up %.1f ms to the first frame drawn: before the game %.1f, window and GL "
+                         "context %.1f, content and game start %.1f, waiting for the font %.1f (baked meanwhile), GL "
+                         "setup %.1f, first frame %.1f (its first step %.1f, built %.1f, drawn %.1f)\n",
+                         Ms(ProcessStart, drawn), Ms(ProcessStart, runStart), Ms(runStart, display.opened),
+                         Ms(display.opened, started), Ms(started, display.fontBaked),
+                         Ms(display.fontBaked, display.backendMade), Ms(display.backendMade, drawn),
+                         Ms(frameStart, built0), Ms(built0, built), Ms(built, drawn));
+        }
         // Without vsync (or when the driver does not wait, as a hidden or virtual display may),
         // the loop keeps to 60 frames a second itself.
         if (!window.HasVsync() || Clock::now() - frameStart < Frame / 4) std::this_thread::sleep_until(frameStart + Frame);
@@ -157,6 +203,7 @@ std::string TakeScreenshot(GameHost& game, const std::string& file, int width, i
     Display display;
     if (const std::string error = display.Open({width, height, "Last Spot", true, !hasDisplay}); !error.empty())
         return error;
+    if (const std::string error = display.Ready(); !error.empty()) return error;
     // The picture's size is the screen's: the camera and the canvases follow it.
     if (auto* ui = game.GetEngine().GetSystem<Platform::UISystem>()) ui->SetScreenSize(width, height);
     else Platform::Screen::SetSize(width, height);

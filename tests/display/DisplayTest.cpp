@@ -32,6 +32,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/render/Screen.h"
 #include "platform/render/gl/GlRenderBackend.h"
@@ -176,6 +177,92 @@ TEST_F(DisplayTest, ALabelsGlyphsAreDrawnInsideItAndNowhereElse) {
     for (int y = 80; y < 160; ++y)
         for (int x = 30; x < 290; ++x) lit += Pixel(blank, x, y).r > 100;
     EXPECT_EQ(lit, 0);
+}
+
+// A scene seen from straight above: a grey road, a box standing on it that casts a shadow, and a
+// pool of water beside it.
+struct GroundScene {
+    explicit GroundScene(Stage& stage) {
+        stage.ui->SetScreenSize(240, 320);
+        auto* eye = GameObject::Create("Camera");
+        eye->GetTransform()->SetPosition({0, 20, 0});
+        eye->GetTransform()->SetLocalEulerAngles({90, 0, 0});
+        camera = eye->AddComponent<Camera>();
+        camera->backgroundColor = Color::black();
+        const auto box = [](const char* name, Vector3 at, Vector3 size, Color colour) {
+            auto* go = GameObject::Create(name);
+            go->GetTransform()->SetPosition(at);
+            auto* r = go->AddComponent<MeshRenderer>();
+            r->size = size;
+            r->color = colour;
+            return r;
+        };
+        box("Road", {0, -0.5f, 0}, {30, 1, 30}, Color{0.5f, 0.5f, 0.52f, 1});
+        box("Crate", {0, 0.5f, 0}, {2, 1, 2}, Color{0.9f, 0.8f, 0.2f, 1})->castShadows = true;
+        water.shader = "Water";
+        water.SetMainColor({0.12f, 0.42f, 0.78f, 1});
+        box("Pool", {5, 0.05f, 0}, {4, 0.1f, 4}, Color::white())->SetMaterial(&water);
+        stage.engine.Step(1.0f / 60);
+    }
+    // The pixel (x from the left, y from the top) where a world point is seen.
+    std::pair<int, int> At(Vector3 world, const Picture& p) const {
+        const Vector3 s = camera->WorldToScreenPoint(world);
+        return {static_cast<int>(s.x), p.height - 1 - static_cast<int>(s.y)};
+    }
+    Camera* camera = nullptr;
+    Material water;
+};
+
+int Brightness(Rgb c) { return c.r + c.g + c.b; }
+
+TEST_F(DisplayTest, AShadowDarkensTheRoadBesideWhatStandsOnItAndOnlyThere) {
+    Stage stage;
+    GroundScene scene(stage);
+    const Picture p = Take();
+    // Just beyond the crate's edge (on the side the light pushes the shadow to) and far off it.
+    const auto [sx, sy] = scene.At({-1.2f, 0, 0}, p);
+    const auto [fx, fy] = scene.At({-6, 0, 0}, p);
+    const auto [ox, oy] = scene.At({1.2f, 0, -4}, p);
+    const Rgb shaded = Pixel(p, sx, sy), bare = Pixel(p, fx, fy), other = Pixel(p, ox, oy);
+    EXPECT_LT(Brightness(shaded), Brightness(bare) * 8 / 10)
+        << "shaded " << shaded.r << "," << shaded.g << "," << shaded.b << " bare " << bare.r << "," << bare.g << ","
+        << bare.b;
+    EXPECT_NEAR(Brightness(other), Brightness(bare), 6);  // away from the crate the road is its own grey
+    // The crate itself is lit, not shaded by its own patch.
+    const auto [cx, cy] = scene.At({0, 1, 0}, p);
+    EXPECT_GT(Pixel(p, cx, cy).r, 150);
+}
+
+TEST_F(DisplayTest, WaterIsBlueAndMovesWithTime) {
+    Stage stage;
+    GroundScene scene(stage);
+    RenderFrame frame;
+    builder.Build({&font, {}}, frame);
+    const auto capture = [&](float time) {
+        frame.time = time;
+        Picture p;
+        std::string error;
+        EXPECT_TRUE(backend->Capture(frame, p, error)) << error;
+        return p;
+    };
+    const Picture early = capture(0), later = capture(1.3f);
+    const auto [wx, wy] = scene.At({5, 0.1f, 0}, early);
+    const Rgb c = Pixel(early, wx, wy);
+    EXPECT_GT(c.b, c.r + 60);
+    EXPECT_GT(c.b, c.g);
+    // The ripples move: over a patch of the pool the two pictures differ, the road beside does not.
+    const auto difference = [&](int x0, int y0) {
+        int sum = 0;
+        for (int y = y0 - 10; y <= y0 + 10; ++y)
+            for (int x = x0 - 10; x <= x0 + 10; ++x) {
+                const Rgb a = Pixel(early, x, y), b = Pixel(later, x, y);
+                sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            }
+        return sum;
+    };
+    const auto [rx, ry] = scene.At({-5, 0, 5}, early);
+    EXPECT_GT(difference(wx, wy), 441 * 3);  // three levels a pixel on average
+    EXPECT_EQ(difference(rx, ry), 0);
 }
 
 // The real game: the player's car in its paint where the camera puts it.

@@ -18,7 +18,8 @@ void Mesh::Reflect(TypeBuilder<Mesh>& t) {
         .Field("size", &Mesh::size)
         .Field("parts", &Mesh::parts)
         .Field("vertices", &Mesh::vertices)
-        .Field("triangles", &Mesh::triangles);
+        .Field("triangles", &Mesh::triangles)
+        .Field("castShadows", &Mesh::castShadows);
 }
 
 namespace {

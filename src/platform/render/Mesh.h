@@ -42,6 +42,9 @@ public:
     std::vector<MeshPart> parts;       // when not empty, the model is these and `primitive` is unused
     std::vector<Vector3> vertices;     // Custom only
     std::vector<int> triangles;        // three vertex indices per triangle
+    // Things that stand on the ground (a car, a barrel) cast a shadow on what is below them; the
+    // ground itself and the markings on it do not.
+    bool castShadows = false;
 
     // Centre and half size of the local bounding box (vertices for Custom, size otherwise).
     Vector3 BoundsCenter() const;

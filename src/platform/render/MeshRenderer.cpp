@@ -10,7 +10,8 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
         .Field("primitive", &MeshRenderer::primitive)
         .Field("size", &MeshRenderer::size)
         .Field("center", &MeshRenderer::center)
-        .Field("color", &MeshRenderer::color);
+        .Field("color", &MeshRenderer::color)
+        .Field("castShadows", &MeshRenderer::castShadows);
 }
 
 Material* MeshRenderer::GetMaterial() const { return materials.empty() ? nullptr : materials.front().Get(); }

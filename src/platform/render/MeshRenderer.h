@@ -22,6 +22,10 @@ public:
     Vector3 size = Vector3::one();
     Vector3 center;                                // where the shape sits in the object's space
     Color color = Color::white();                  // shown when no material gives a colour
+    bool castShadows = false;                      // also cast when the mesh does not say so
+
+    // Its own flag or its mesh's.
+    bool CastsShadows() const { return castShadows || (mesh && mesh->castShadows); }
 
     // The first material, or none.
     Material* GetMaterial() const;

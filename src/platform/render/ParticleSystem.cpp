@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 
 namespace Platform {
 
@@ -19,7 +20,12 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
         .Field("burstCount", &ParticleSystem::burstCount, 0, MaxParticlesLimit)
         .Field("maxParticles", &ParticleSystem::maxParticles, 0, MaxParticlesLimit)
         .Field("emission", &ParticleSystem::emissionEnabled)
-        .Field("startColor", &ParticleSystem::startColor);
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("spreadAngle", &ParticleSystem::spreadAngle)
+        .Field("gravityModifier", &ParticleSystem::gravityModifier)
+        .Field("endSizeScale", &ParticleSystem::endSizeScale);
     using NoArg = void (ParticleSystem::*)();
     t.Method("Play", static_cast<NoArg>(&ParticleSystem::Play))
         .Method("Stop", static_cast<NoArg>(&ParticleSystem::Stop))
@@ -52,26 +58,30 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
         p.playing = false;
         p.cycleDone = false;
         p.pending = 0;
-        if (clear) p.ages.clear();
+        if (clear) p.particles.clear();
     });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    ForEach(withChildren, [](ParticleSystem& p) { p.ages.clear(); });
+    ForEach(withChildren, [](ParticleSystem& p) { p.particles.clear(); });
 }
 
 bool ParticleSystem::IsEmitting() const { return playing && emissionEnabled && !cycleDone; }
 
 void ParticleSystem::Emit(int count) {
-    int room = std::max(maxParticles, 0) - static_cast<int>(ages.size());
-    for (int i = 0; i < std::min(count, room); ++i) ages.push_back(0.0f);
+    int room = std::max(maxParticles, 0) - static_cast<int>(particles.size());
+    if (std::min(count, room) <= 0) return;
+    const Transform* t = GetGameObject() ? GetTransform() : nullptr;
+    const Vector3 origin = t ? t->GetPosition() : Vector3{};
+    for (int i = 0; i < std::min(count, room); ++i) particles.push_back({0.0f, births++, origin});
 }
 
 void ParticleSystem::Simulate(float dt) {
     if (!(dt > 0)) return;
     float lifetime = startLifetime > 0 ? startLifetime : 0.0f;
-    for (float& a : ages) a += dt;
-    ages.erase(std::remove_if(ages.begin(), ages.end(), [&](float a) { return a >= lifetime; }), ages.end());
+    for (Particle& p : particles) p.age += dt;
+    particles.erase(std::remove_if(particles.begin(), particles.end(), [&](const Particle& p) { return p.age >= lifetime; }),
+                    particles.end());
     if (!playing) return;
 
     float cycle = duration > 0 ? duration : 0.0f;
@@ -100,7 +110,7 @@ void ParticleSystem::Simulate(float dt) {
         if (emissionEnabled) Emit(burstCount);
     }
     // A single cycle that has ended stops playing once its particles are gone.
-    if (cycleDone && ages.empty()) playing = false;
+    if (cycleDone && particles.empty()) playing = false;
 }
 
 void ParticleSystem::OnEnable() {

@@ -26,6 +26,8 @@ public:
     virtual void Draw(const RenderFrame& frame) = 0;
     // Off screen at the frame's size, read back. False (with `error`) when the device cannot.
     virtual bool Capture(const RenderFrame& frame, Picture& out, std::string& error) = 0;
+    // Waits until the device has finished everything it was given (for timing a frame).
+    virtual void Finish() = 0;
     // Draw calls the last frame took.
     virtual int LastDrawCalls() const = 0;
 };

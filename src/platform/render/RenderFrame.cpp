@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -11,12 +13,15 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/ShapeAtlas.h"
 #include "platform/render/Screen.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 
@@ -33,9 +38,9 @@ namespace {
 
 constexpr float Pi = 3.14159265358979f;
 
-MeshVertex Lit(Vector3 p, Vector3 n, Color c) { return {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}}; }
+MeshVertex Lit(Vector3 p, Vector3 n, Color c) { return {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, Surface::Lit}; }
 
-FlatVertex Flat(Vector2 p, Color c) { return {{p.x, p.y}, {0, 0}, {c.r, c.g, c.b, c.a}, 0}; }
+FlatVertex Flat(Vector2 p, Color c) { return {{p.x, p.y}, {0, 0}, {c.r, c.g, c.b, c.a}, FlatKind::Plain}; }
 
 void FlatQuad(std::vector<FlatVertex>& out, Vector2 a, Vector2 b, Vector2 c, Vector2 d, Color colour) {
     out.insert(out.end(), {Flat(a, colour), Flat(b, colour), Flat(c, colour), Flat(a, colour), Flat(c, colour),
@@ -122,25 +127,45 @@ void FilledShape(const Image& image, float w, float h, std::vector<Vector2>& tri
 
 }  // namespace
 
-const std::vector<ShapeVertex>& FrameBuilder::Shape(PrimitiveType shape, Vector3 size) {
+const FrameBuilder::ShapeData& FrameBuilder::Shape(PrimitiveType shape, Vector3 size) {
     auto key = std::make_tuple(static_cast<int>(shape), size.x, size.y, size.z);
     auto it = shapes.find(key);
     if (it != shapes.end()) return it->second;
     if (shapes.size() > 4096) shapes.clear();  // sizes that change every frame (a tween): start over
-    std::vector<ShapeVertex> built;
-    AppendShape(shape, size, built);
+    ShapeData built;
+    AppendShape(shape, size, built.vertices);
+    Bound(built);
     return shapes.emplace(key, std::move(built)).first->second;
 }
 
-void FrameBuilder::CollectInstances() {
+void FrameBuilder::Bound(ShapeData& data) {
+    data.lo = data.hi = Vector3{};
+    for (size_t i = 0; i < data.vertices.size(); ++i) {
+        const Vector3 p = data.vertices[i].position;
+        data.lo = i ? Vector3::Min(data.lo, p) : p;
+        data.hi = i ? Vector3::Max(data.hi, p) : p;
+    }
+}
+
+namespace {
+
+// The world box round a local box.
+void WorldBox(const Matrix4x4& model, Vector3 lo, Vector3 hi, Vector3& outLo, Vector3& outHi) {
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 p = model.MultiplyPoint3x4({corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z});
+        outLo = corner ? Vector3::Min(outLo, p) : p;
+        outHi = corner ? Vector3::Max(outHi, p) : p;
+    }
+}
+
+}  // namespace
+
+void FrameBuilder::CollectInstances(const RenderFrame& frame) {
     instances.clear();
     customShapes.clear();
+    casters.clear();
     trails.clear();
     const SceneManager& scenes = Engine::Current().Scenes();
-    const auto add = [&](const Matrix4x4& model, const std::vector<ShapeVertex>& shape, Color colour) {
-        if (shape.empty() || colour.a <= 0 || !Finite(model)) return;
-        instances.push_back({model, model.Inverse().Transpose(), &shape, colour});
-    };
     const std::vector<MeshRenderer*> renderers = scenes.FindObjectsOfType<MeshRenderer>();
     // Custom meshes are kept for the frame: reserve first, so the pointers to them hold.
     size_t customs = 0;
@@ -151,6 +176,21 @@ void FrameBuilder::CollectInstances() {
         if (!r->IsActiveAndEnabled()) continue;
         const Matrix4x4 model = LocalToWorld(*r->GetTransform()) * Matrix4x4::Translate(r->center);
         const Color colour = r->DisplayColor();
+        const Material* material = r->GetMaterial();
+        const float surface = material && material->shader == "Water" ? Surface::Water : Surface::Lit;
+        int caster = -1;
+        if (r->CastsShadows()) {
+            caster = static_cast<int>(casters.size());
+            const Mesh* m = r->mesh.Get();
+            const Vector3 half = m ? m->BoundsExtents() : r->size * 0.5f;
+            const Vector3 mid = m ? m->BoundsCenter() : Vector3{};
+            // See-through things (glass alone, a ghost) cast nothing.
+            casters.push_back({model, mid - half, mid + half, colour.a >= 0.999f || (m && !m->parts.empty())});
+        }
+        const auto add = [&](const Matrix4x4& placed, const ShapeData& shape, Color c) {
+            if (shape.vertices.empty() || c.a <= 0 || !Finite(placed)) return;
+            instances.push_back({placed, placed.Inverse().Transpose(), &shape, c, surface, caster});
+        };
         const Mesh* mesh = r->mesh.Get();
         if (mesh && !mesh->parts.empty()) {
             for (const MeshPart& part : mesh->parts) {
@@ -160,7 +200,8 @@ void FrameBuilder::CollectInstances() {
             }
         } else if (mesh && mesh->primitive == PrimitiveType::Custom) {
             customShapes.emplace_back();
-            AppendCustomMesh(*mesh, customShapes.back());
+            AppendCustomMesh(*mesh, customShapes.back().vertices);
+            Bound(customShapes.back());
             add(model, customShapes.back(), colour);
         } else if (mesh) {
             add(model, Shape(mesh->primitive, mesh->size), colour);
@@ -196,54 +237,245 @@ void FrameBuilder::CollectInstances() {
                                          Lit(b1, up, cb), Lit(a1, up, ca)});
         }
     }
+    particleSystems.clear();
+    for (const ParticleSystem* p : scenes.FindObjectsOfType<ParticleSystem>())
+        if (p->IsActiveAndEnabled() && p->ParticleCount() > 0) particleSystems.push_back(p);
+    CastShadows(frame);
 }
 
-void FrameBuilder::BuildView(const Camera& camera, bool first, RenderFrame& frame) {
-    ViewDraw view;
+// A soft dark patch under each caster, on the top of the highest thing below it that casts none
+// itself (the road, a ramp, the water): the caster's footprint, a little wider, fading out at its
+// rim and nudged the way the light falls. Seen from the chase camera's height a shadow cast
+// exactly along the light hides under the car; the patch shows round it, so the car reads as
+// standing on the road, and one in the air leaves a fainter, further patch below it.
+void FrameBuilder::CastShadows(const RenderFrame& frame) {
+    shadows.clear();
+    if (casters.empty()) return;
+    struct Box {
+        Vector3 lo, hi;
+    };
+    std::vector<Box> ground;
+    for (const Instance& inst : instances) {
+        if (inst.caster >= 0 || inst.color.a < 0.999f) continue;
+        Vector3 lo, hi;
+        WorldBox(inst.model, inst.shape->lo, inst.shape->hi, lo, hi);
+        ground.push_back({lo, hi});
+    }
+    Vector3 drift{frame.lightDirection.x, 0, frame.lightDirection.z};
+    const float steep = std::max(-frame.lightDirection.y, 0.3f);
+    drift = drift * (0.35f / steep);  // per metre of height
+    // Larger patches first: with the backend darkening each pixel once, a wheel's patch inside a
+    // body's adds nothing and its rim cannot lighten the body's middle.
+    order.clear();
+    for (size_t i = 0; i < casters.size(); ++i) {
+        const Caster& k = casters[i];
+        if (!k.opaque || !Finite(k.model)) continue;
+        const Vector3 e = (k.hi - k.lo) * 0.5f;
+        order.emplace_back(-(k.model.MultiplyVector({e.x, 0, 0}).Magnitude() * k.model.MultiplyVector({0, 0, e.z}).Magnitude()), i);
+    }
+    std::stable_sort(order.begin(), order.end());
+    const Vector3 up = Vector3::up();
+    for (const auto& entry : order) {
+        const Caster& k = casters[entry.second];
+        Vector3 lo, hi;
+        WorldBox(k.model, k.lo, k.hi, lo, hi);
+        const Vector3 centre = k.model.MultiplyPoint3x4((k.lo + k.hi) * 0.5f);
+        float plane = -1e30f;
+        for (const Box& b : ground)
+            if (b.hi.y <= lo.y + 0.05f && b.hi.y > plane && centre.x >= b.lo.x && centre.x <= b.hi.x &&
+                centre.z >= b.lo.z && centre.z <= b.hi.z)
+                plane = b.hi.y;
+        if (plane < -1e29f) continue;
+        const float height = std::max(lo.y - plane, 0.0f);
+        const float strength = std::clamp(1.0f - height / 4.0f, 0.25f, 1.0f);
+        // The footprint's axes on the ground, half lengths included.
+        Vector3 ax = k.model.MultiplyVector({(k.hi.x - k.lo.x) * 0.5f, 0, 0});
+        Vector3 az = k.model.MultiplyVector({0, 0, (k.hi.z - k.lo.z) * 0.5f});
+        ax.y = az.y = 0;
+        const float lx = ax.Magnitude(), lz = az.Magnitude();
+        if (!(lx > 1e-4f) || !(lz > 1e-4f)) continue;
+        const float rim = std::clamp(0.4f * std::min(lx, lz), 0.08f, 0.6f);
+        const Vector3 ux = ax / lx, uz = az / lz;
+        Vector3 middle = centre + drift * (centre.y - plane);
+        middle.y = plane + 0.012f;  // just above the ground: under the tyre marks, clear of its surface
+        const Color dark = frame.shadowColour.WithAlpha(frame.shadowColour.a * strength);
+        const Color clear = frame.shadowColour.WithAlpha(0);
+        const float inX = lx + rim * 0.2f, inZ = lz + rim * 0.2f;
+        const float outX = lx + rim, outZ = lz + rim;
+        const float sx[4] = {-1, 1, 1, -1}, sz[4] = {-1, -1, 1, 1};
+        MeshVertex inner[4], outer[4];
+        for (int c = 0; c < 4; ++c) {
+            inner[c] = Lit(middle + ux * (sx[c] * inX) + uz * (sz[c] * inZ), up, dark);
+            outer[c] = Lit(middle + ux * (sx[c] * outX) + uz * (sz[c] * outZ), up, clear);
+        }
+        shadows.insert(shadows.end(), {inner[0], inner[1], inner[2], inner[0], inner[2], inner[3]});
+        for (int c = 0; c < 4; ++c) {
+            const int d = (c + 1) % 4;
+            shadows.insert(shadows.end(), {inner[c], outer[c], outer[d], inner[c], outer[d], inner[d]});
+        }
+    }
+}
+
+namespace {
+
+// A small, well-mixed hash: the same particle always gets the same numbers.
+std::uint32_t Mix(std::uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+float Unit(std::uint32_t& state) {
+    state = Mix(state + 0x9e3779b9U);
+    return static_cast<float>(state >> 8) / 16777216.0f;
+}
+std::uint32_t Bits(float f) {
+    std::uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+float Sane(float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; }
+
+}  // namespace
+
+// Camera-facing soft discs, one hexagon of six triangles each: full colour at the centre, clear at
+// the rim. Where each particle is follows from its birth alone: a direction in the emitter's cone
+// and a speed picked by hashing its serial number and birth place, then flight under gravity.
+void FrameBuilder::AppendParticles(const Camera& camera, std::vector<MeshVertex>& out) const {
+    const Transform& view = *camera.GetTransform();
+    const Vector3 right = view.Right(), up = view.Up(), facing = view.Forward() * -1.0f;
+    constexpr float Pi = 3.14159265358979f;
+    Vector2 hexagon[6];
+    for (int i = 0; i < 6; ++i) hexagon[i] = {std::cos(Pi / 3 * static_cast<float>(i)), std::sin(Pi / 3 * static_cast<float>(i))};
+    for (const ParticleSystem* system : particleSystems) {
+        const float lifetime = system->startLifetime > 0 ? system->startLifetime : 1.0f;
+        const float speed = Sane(system->startSpeed, 0, 1000, 1);
+        const float size = Sane(system->startSize, 0, 100, 0.3f);
+        const float grow = Sane(system->endSizeScale, 0, 100, 1);
+        const float gravity = Sane(system->gravityModifier, -100, 100, 0) * -9.81f;
+        const float cone = Sane(system->spreadAngle, 0, 180, 30) * Pi / 180;
+        const Transform& at = *system->GetTransform();
+        const Vector3 axis = at.Up();
+        Vector3 across = Vector3::Cross(axis, std::fabs(axis.y) < 0.9f ? Vector3::up() : Vector3::right()).Normalized();
+        const Vector3 across2 = Vector3::Cross(axis, across);
+        const Color base = system->startColor;
+        for (const ParticleSystem::Particle& p : system->Particles()) {
+            std::uint32_t state = Mix(p.serial * 0x27d4eb2dU ^ Bits(p.origin.x) ^ Mix(Bits(p.origin.z)));
+            const float cosTheta = 1 - Unit(state) * (1 - std::cos(cone));
+            const float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
+            const float phi = 2 * Pi * Unit(state);
+            const Vector3 direction = axis * cosTheta + (across * std::cos(phi) + across2 * std::sin(phi)) * sinTheta;
+            const float v = speed * (0.55f + 0.45f * Unit(state));
+            const float age = p.age, t = std::clamp(age / lifetime, 0.0f, 1.0f);
+            const Vector3 centre = p.origin + direction * (v * age) + Vector3{0, 0.5f * gravity * age * age, 0};
+            const float radius = 0.5f * size * (1 + (grow - 1) * t) * (0.75f + 0.5f * Unit(state));
+            if (!(radius > 0) || !std::isfinite(centre.x + centre.y + centre.z)) continue;
+            const Color inner = base.WithAlpha(base.a * (1 - t));
+            const Color rim = base.WithAlpha(0);
+            MeshVertex mid = Lit(centre, facing, inner);
+            mid.surface = Surface::Glow;
+            for (int i = 0; i < 6; ++i) {
+                const Vector2 a = hexagon[i], b = hexagon[(i + 1) % 6];
+                MeshVertex va = Lit(centre + (right * a.x + up * a.y) * radius, facing, rim);
+                MeshVertex vb = Lit(centre + (right * b.x + up * b.y) * radius, facing, rim);
+                va.surface = vb.surface = Surface::Glow;
+                out.insert(out.end(), {mid, va, vb});
+            }
+        }
+    }
+}
+
+void FrameBuilder::BuildView(const Camera& camera, size_t index, RenderFrame& frame) {
+    if (frame.views.size() <= index) frame.views.emplace_back();
+    ViewDraw& view = frame.views[index];
     view.viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
     view.clearColor = camera.backgroundColor;
-    view.clearsColor = first;
+    view.clearsColor = index == 0;
+    view.background.clear();
+    view.opaque.clear();
+    view.shadows.clear();
+    view.transparent.clear();
     const float w = static_cast<float>(frame.width), h = static_cast<float>(frame.height);
     if (const Material* sky = camera.background.Get();
         sky && sky->HasProperty("_TopColor") && sky->HasProperty("_BottomColor")) {
         const Color top = sky->GetColor("_TopColor"), bottom = sky->GetColor("_BottomColor");
-        view.background = {Flat({0, 0}, bottom), Flat({w, 0}, bottom), Flat({w, h}, top),
-                           Flat({0, 0}, bottom), Flat({w, h}, top),    Flat({0, h}, top)};
-    } else if (first) {
+        view.background.insert(view.background.end(), {Flat({0, 0}, bottom), Flat({w, 0}, bottom), Flat({w, h}, top),
+                                                       Flat({0, 0}, bottom), Flat({w, h}, top), Flat({0, h}, top)});
+    } else if (index == 0) {
         FlatQuad(view.background, {0, 0}, {w, 0}, {w, h}, {0, h}, camera.backgroundColor);
     }
 
     const Vector3 eye = camera.GetTransform()->GetPosition();
-    std::vector<std::pair<float, const Instance*>> seeThrough;
+    view.eye = eye;
+    const auto put = [](std::vector<MeshVertex>& out, const Instance& inst) {
+        for (const ShapeVertex& v : inst.shape->vertices) {
+            MeshVertex m = Lit(inst.model.MultiplyPoint3x4(v.position),
+                               inst.normalMatrix.MultiplyVector(v.normal).Normalized(), inst.color);
+            m.surface = inst.surface;
+            out.push_back(m);
+        }
+    };
+    seeThrough.clear();
     for (const Instance& inst : instances) {
         if (inst.color.a < 0.999f) {
             seeThrough.emplace_back((inst.model.GetPosition() - eye).SqrMagnitude(), &inst);
             continue;
         }
-        for (const ShapeVertex& v : *inst.shape)
-            view.opaque.push_back(Lit(inst.model.MultiplyPoint3x4(v.position),
-                                      inst.normalMatrix.MultiplyVector(v.normal).Normalized(), inst.color));
+        put(view.opaque, inst);
     }
+    view.shadows.insert(view.shadows.end(), shadows.begin(), shadows.end());
     // Far to near, so that nearer glass blends over what is behind it.
     std::stable_sort(seeThrough.begin(), seeThrough.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    view.transparent = trails;  // on the road: behind everything that stands on it
-    for (const auto& [distance, inst] : seeThrough)
-        for (const ShapeVertex& v : *inst->shape)
-            view.transparent.push_back(Lit(inst->model.MultiplyPoint3x4(v.position),
-                                           inst->normalMatrix.MultiplyVector(v.normal).Normalized(), inst->color));
-    frame.views.push_back(std::move(view));
+    view.transparent.insert(view.transparent.end(), trails.begin(), trails.end());  // on the road: behind everything on it
+    for (const auto& entry : seeThrough) put(view.transparent, *entry.second);
+    // Smoke and spray last: soft and see-through, they blend over the glass they drift past.
+    AppendParticles(camera, view.transparent);
 }
 
 namespace {
 
+// A rectangle of `size` (local units) with its corners rounded by `radius`, as a fan from its
+// centre, and a fringe one screen pixel (`onePixel` local units) wide that fades to clear round
+// it, so the curve is smooth without a texture.
+template <class Place>
+void RoundedRect(Vector2 size, float radius, float onePixel, Place place, Color colour, std::vector<FlatVertex>& out) {
+    constexpr float Pi = 3.14159265358979f;
+    constexpr int Steps = 8;  // per quarter turn
+    radius = std::min(radius, 0.5f * std::min(size.x, size.y));
+    const Vector2 centres[4] = {{size.x - radius, size.y - radius}, {radius, size.y - radius}, {radius, radius},
+                                {size.x - radius, radius}};
+    Vector2 rim[4 * (Steps + 1)], normal[4 * (Steps + 1)];
+    int n = 0;
+    for (int corner = 0; corner < 4; ++corner)
+        for (int i = 0; i <= Steps; ++i) {
+            const float a = Pi / 2 * (static_cast<float>(corner) + static_cast<float>(i) / Steps);
+            normal[n] = {std::cos(a), std::sin(a)};
+            rim[n] = centres[corner] + normal[n] * radius;
+            ++n;
+        }
+    const Vector2 mid = place(Vector2{size.x * 0.5f, size.y * 0.5f});
+    const Color clear = colour.WithAlpha(0);
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        const Vector2 a = place(rim[i]), b = place(rim[j]);
+        const Vector2 fa = place(rim[i] + normal[i] * onePixel), fb = place(rim[j] + normal[j] * onePixel);
+        out.insert(out.end(), {Flat(mid, colour), Flat(a, colour), Flat(b, colour), Flat(a, colour), Flat(fa, clear),
+                               Flat(fb, clear), Flat(a, colour), Flat(fb, clear), Flat(b, colour)});
+    }
+}
+
 struct InterfaceWalk {
     const FrameOptions& options;
     std::vector<FlatVertex>& out;
+    std::vector<Vector2> tris;
 
     void Graphics(const GameObject& go) {
         std::vector<Graphic*> graphics;
         go.GetComponents(graphics);
+        std::vector<Vector2>& tris = this->tris;
         for (const Graphic* g : graphics) {
             if (!g->IsEnabled()) continue;
             const RectTransform* rt = g->GetRectTransform();
@@ -260,9 +492,26 @@ struct InterfaceWalk {
             const Vector2 uy = Vector2{corners[1].x - corners[0].x, corners[1].y - corners[0].y} / size.y;
             const auto place = [&](Vector2 p) { return origin + ux * p.x + uy * p.y; };
             if (const auto* image = dynamic_cast<const Image*>(g)) {
-                std::vector<Vector2> tris;
+                const Sprite* sprite = image->sprite.Get();
+                const ShapeAtlas::Cell* cell = sprite ? ShapeAtlas::Get().Find(sprite->texture) : nullptr;
+                const bool whole = image->type != Image::Type::Filled || image->GetFillAmount() >= 1;
+                const float pixel = std::max(ux.Magnitude(), 1e-6f);  // screen pixels per local unit
+                if (!cell && whole && image->cornerRadius > 0 && std::isfinite(image->cornerRadius)) {
+                    RoundedRect(size, image->cornerRadius, 1.0f / pixel, place, colour, out);
+                    continue;
+                }
+                tris.clear();
                 FilledShape(*image, size.x, size.y, tris);
-                for (const Vector2& p : tris) out.push_back(Flat(place(p), colour));
+                for (const Vector2& p : tris) {
+                    FlatVertex v = Flat(place(p), colour);
+                    if (cell) {
+                        // The cell stretched over the rectangle, so a fill cuts the picture too.
+                        v.uv[0] = cell->u0 + (cell->u1 - cell->u0) * (p.x / size.x);
+                        v.uv[1] = cell->v1 - (cell->v1 - cell->v0) * (p.y / size.y);
+                        v.kind = FlatKind::Shape;
+                    }
+                    out.push_back(v);
+                }
             } else if (const auto* text = dynamic_cast<const Text*>(g); text && options.font) {
                 LayoutText(*options.font, text->text, size, static_cast<float>(text->fontSize),
                            static_cast<int>(text->alignment), text->lineSpacing, colour, place, out);
@@ -298,15 +547,21 @@ void FrameBuilder::BuildInterface(const FrameOptions& options, RenderFrame& fram
 }
 
 void FrameBuilder::Build(const FrameOptions& options, RenderFrame& frame) {
-    frame.views.clear();
+    // The views' lists are cleared, not freed: a steady frame reuses last frame's room.
     frame.interface.clear();
     frame.width = Screen::Width();
     frame.height = Screen::Height();
-    if (!Engine::HasCurrent()) return;
-    CollectInstances();
+    if (!Engine::HasCurrent()) {
+        frame.views.clear();
+        return;
+    }
+    frame.time = Engine::Current().GetClock().time;
+    CollectInstances(frame);
     std::vector<Camera*> cameras = Camera::AllCameras();
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    for (const Camera* camera : cameras) BuildView(*camera, frame.views.empty(), frame);
+    size_t count = 0;
+    for (const Camera* camera : cameras) BuildView(*camera, count++, frame);
+    frame.views.resize(count);
     BuildInterface(options, frame);
 }
 

@@ -15,30 +15,49 @@ namespace Platform {
 class Camera;
 class Font;
 
+// How the shader treats a lit vertex.
+namespace Surface {
+constexpr float Lit = 0;    // flat-shaded by the light
+constexpr float Water = 1;  // lit, with moving ripples and glints from the frame's time
+constexpr float Glow = 2;   // its own colour, unlit: particles (fire, smoke, spray)
+}  // namespace Surface
+
 // A corner of a lit triangle in world space.
 struct MeshVertex {
     float position[3];
     float normal[3];
     float color[4];
+    float surface = Surface::Lit;
 };
 
+// What a flat vertex's uv reads.
+namespace FlatKind {
+constexpr float Plain = 0;  // the colour alone
+constexpr float Glyph = 1;  // the font's distance-field atlas
+constexpr float Shape = 2;  // the shape atlas (ShapeAtlas), also a distance field
+}  // namespace FlatKind
+
 // A corner of a flat, unlit triangle in screen pixels (origin bottom left, y up): backgrounds and
-// the interface. `text` 1 reads the font atlas at uv as a distance field; 0 is a plain colour.
+// the interface, each a colour cut by what `kind` reads at uv.
 struct FlatVertex {
     float position[2];
     float uv[2];
     float color[4];
-    float text;
+    float kind = FlatKind::Plain;
 };
 
-// What one camera shows: its background, then the opaque triangles, then the see-through ones
-// far to near.
+// What one camera shows: its background, then the opaque triangles, the shadows on them, then
+// the see-through ones far to near (tyre marks first, particles last).
 struct ViewDraw {
     Matrix4x4 viewProjection;
+    Vector3 eye;  // the camera's world position, for the water's glints
     std::vector<FlatVertex> background;  // empty: nothing but a clear of the depth buffer
     Color clearColor;
     bool clearsColor = true;  // the first view clears the screen; later ones draw over it
     std::vector<MeshVertex> opaque;
+    // Soft patches on the ground under things that stand on it, in the frame's shadowColour; a
+    // backend darkens each pixel once however many of them overlap there.
+    std::vector<MeshVertex> shadows;
     std::vector<MeshVertex> transparent;
 };
 
@@ -53,6 +72,8 @@ struct RenderFrame {
     Color lightColor{0.75f, 0.73f, 0.68f, 1};
     Color skyAmbient{0.52f, 0.56f, 0.64f, 1};
     Color groundAmbient{0.30f, 0.28f, 0.26f, 1};
+    Color shadowColour{0.02f, 0.03f, 0.08f, 0.55f};
+    float time = 0;  // game seconds: the water moves with it and stands still with the game
     std::vector<ViewDraw> views;
     std::vector<FlatVertex> interface;
     Color clearColor{0, 0, 0, 1};  // when no camera is on
@@ -71,21 +92,40 @@ public:
     void Build(const FrameOptions& options, RenderFrame& frame);
 
 private:
-    const std::vector<ShapeVertex>& Shape(PrimitiveType shape, Vector3 size);
+    struct ShapeData {
+        std::vector<ShapeVertex> vertices;
+        Vector3 lo, hi;  // the local bounding box
+    };
+    const ShapeData& Shape(PrimitiveType shape, Vector3 size);
+    static void Bound(ShapeData& data);
     struct Instance {
         Matrix4x4 model;
         Matrix4x4 normalMatrix;
-        const std::vector<ShapeVertex>* shape;
+        const ShapeData* shape;
         Color color;
+        float surface;
+        int caster;  // its renderer's entry in `casters`, or -1
     };
-    void CollectInstances();
-    void BuildView(const Camera& camera, bool first, RenderFrame& frame);
+    struct Caster {
+        Matrix4x4 model;  // the renderer's
+        Vector3 lo, hi;   // its shape's box in its own space
+        bool opaque = true;
+    };
+    void CollectInstances(const RenderFrame& frame);
+    void CastShadows(const RenderFrame& frame);
+    void BuildView(const Camera& camera, size_t index, RenderFrame& frame);
+    void AppendParticles(const Camera& camera, std::vector<MeshVertex>& out) const;
     void BuildInterface(const FrameOptions& options, RenderFrame& frame);
 
-    std::map<std::tuple<int, float, float, float>, std::vector<ShapeVertex>> shapes;
-    std::vector<std::vector<ShapeVertex>> customShapes;  // this frame's custom meshes
+    std::map<std::tuple<int, float, float, float>, ShapeData> shapes;
+    std::vector<ShapeData> customShapes;  // this frame's custom meshes
     std::vector<Instance> instances;
-    std::vector<MeshVertex> trails;  // ribbons in world space, see-through
+    std::vector<Caster> casters;
+    std::vector<std::pair<float, size_t>> order;  // casters, larger footprints first
+    std::vector<MeshVertex> trails;   // ribbons in world space, see-through
+    std::vector<MeshVertex> shadows;  // on the ground, the same for every view
+    std::vector<const class ParticleSystem*> particleSystems;
+    std::vector<std::pair<float, const Instance*>> seeThrough;
 };
 
 // Local space to world space of a transform, parents included.

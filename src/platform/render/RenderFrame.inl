@@ -62,10 +62,10 @@ void LayoutText(const Font& font, const std::string& text, Vector2 size, float f
                 const Vector2 p1 = place(Vector2{pen + glyph->x1 * scale, baseline + glyph->y0 * scale});
                 const Vector2 p2 = place(Vector2{pen + glyph->x1 * scale, baseline + glyph->y1 * scale});
                 const Vector2 p3 = place(Vector2{pen + glyph->x0 * scale, baseline + glyph->y1 * scale});
-                const FlatVertex v0{{p0.x, p0.y}, {glyph->u0, glyph->v0}, {r, g, b, a}, 1};
-                const FlatVertex v1{{p1.x, p1.y}, {glyph->u1, glyph->v0}, {r, g, b, a}, 1};
-                const FlatVertex v2{{p2.x, p2.y}, {glyph->u1, glyph->v1}, {r, g, b, a}, 1};
-                const FlatVertex v3{{p3.x, p3.y}, {glyph->u0, glyph->v1}, {r, g, b, a}, 1};
+                const FlatVertex v0{{p0.x, p0.y}, {glyph->u0, glyph->v0}, {r, g, b, a}, FlatKind::Glyph};
+                const FlatVertex v1{{p1.x, p1.y}, {glyph->u1, glyph->v0}, {r, g, b, a}, FlatKind::Glyph};
+                const FlatVertex v2{{p2.x, p2.y}, {glyph->u1, glyph->v1}, {r, g, b, a}, FlatKind::Glyph};
+                const FlatVertex v3{{p3.x, p3.y}, {glyph->u0, glyph->v1}, {r, g, b, a}, FlatKind::Glyph};
                 out.insert(out.end(), {v0, v1, v2, v0, v2, v3});
             }
             pen += glyph->advance * scale;

@@ -15,7 +15,8 @@ void Image::Reflect(TypeBuilder<Image>& t) {
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillAmount", &Image::fillAmount)
         .Field("fillClockwise", &Image::fillClockwise)
-        .Field("preserveAspect", &Image::preserveAspect);
+        .Field("preserveAspect", &Image::preserveAspect)
+        .Field("cornerRadius", &Image::cornerRadius);
 }
 
 float Image::GetFillAmount() const { return std::isfinite(fillAmount) ? Mathf::Clamp01(fillAmount) : 1.0f; }

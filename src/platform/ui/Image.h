@@ -19,6 +19,9 @@ public:
     int fillOrigin = 0;  // which edge or corner the fill grows from, per method
     bool fillClockwise = true;
     bool preserveAspect = false;
+    // Rounds the rectangle's corners (canvas units; clamped to half the shorter side). Panels and
+    // buttons; a filled image keeps its square corners.
+    float cornerRadius = 0;
 
     // Held in 0..1; only Filled images use it.
     float GetFillAmount() const;

@@ -13,9 +13,12 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/ShapeAtlas.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/support/UIWorld.h"
 
@@ -211,7 +214,7 @@ TEST_F(FrameTest, ImagesLandOnTheirScreenRectangleWithTheirGroupsAlpha) {
         EXPECT_NEAR(std::fabs(v.position[0] - 200), 50, 1e-3f);
         EXPECT_NEAR(std::fabs(v.position[1] - 400), 25, 1e-3f);
         EXPECT_FLOAT_EQ(v.color[3], 0.4f);
-        EXPECT_EQ(v.text, 0);
+        EXPECT_EQ(v.kind, FlatKind::Plain);
     }
     // The bar: its left quarter only.
     for (size_t i = 6; i < 12; ++i) {
@@ -247,7 +250,7 @@ TEST_F(FrameTest, TextIsLaidOutInsideItsLabelAsGlyphs) {
         ASSERT_EQ(frame.interface.size(), c.glyphs * 6);
         float top = -1e9f, bottom = 1e9f;
         for (const FlatVertex& v : frame.interface) {
-            EXPECT_EQ(v.text, 1);
+            EXPECT_EQ(v.kind, FlatKind::Glyph);
             EXPECT_GE(v.position[0], 50 - 1);
             EXPECT_LE(v.position[0], 350 + 1);
             top = std::max(top, v.position[1]);
@@ -273,7 +276,7 @@ TEST_F(FrameTest, ThePauseScreenDimsEverythingAndSaysSoOnTop) {
     ASSERT_EQ(frame.interface.size(), 6u + 6u + 6u * 6u);
     EXPECT_FLOAT_EQ(frame.interface[6].color[3], 0.45f);
     EXPECT_FLOAT_EQ(frame.interface[6].color[0], 0.0f);
-    for (size_t i = 12; i < frame.interface.size(); ++i) EXPECT_EQ(frame.interface[i].text, 1);
+    for (size_t i = 12; i < frame.interface.size(); ++i) EXPECT_EQ(frame.interface[i].kind, FlatKind::Glyph);
 }
 
 TEST(FontTest, BrokenUtf8ReadsAsReplacementCharacters) {
@@ -290,3 +293,177 @@ TEST(FontTest, BrokenUtf8ReadsAsReplacementCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// A road of 20 x 1 x 20 whose top is y = 0, and a 2 x 1 x 4 box standing on it at `at`.
+struct RoadAndBox {
+    MeshRenderer* road;
+    MeshRenderer* box;
+};
+
+}  // namespace
+
+TEST_F(FrameTest, AShadowLiesOnTheGroundUnderWhatCastsOneAndNowhereElse) {
+    const auto scene = [&](Vector3 at, bool casts) {
+        MeshRenderer* road = Renderer("Road", {0, -0.5f, 0}, Color::gray());
+        road->size = {20, 1, 20};
+        MeshRenderer* box = Renderer("Box", at, Color::red());
+        box->size = {2, 1, 4};
+        box->castShadows = casts;
+        return RoadAndBox{road, box};
+    };
+    // Standing on the road: a patch round its footprint, just above the road, a little wider.
+    RoadAndBox standing = scene({3, 0.5f, 2}, true);
+    RenderFrame frame = Build();
+    ASSERT_EQ(frame.views.size(), 1u);
+    const auto& shadows = frame.views[0].shadows;
+    ASSERT_FALSE(shadows.empty());
+    float loX = 1e9f, hiX = -1e9f, loZ = 1e9f, hiZ = -1e9f, darkest = 0;
+    for (const MeshVertex& v : shadows) {
+        EXPECT_GT(v.position[1], 0.0f);
+        EXPECT_LT(v.position[1], 0.05f);
+        loX = std::min(loX, v.position[0]);
+        hiX = std::max(hiX, v.position[0]);
+        loZ = std::min(loZ, v.position[2]);
+        hiZ = std::max(hiZ, v.position[2]);
+        darkest = std::max(darkest, v.color[3]);
+    }
+    EXPECT_LT(loX, 2.0f);
+    EXPECT_GT(hiX, 4.0f);
+    EXPECT_LT(loZ, 0.0f);
+    EXPECT_GT(hiZ, 4.0f);
+    EXPECT_LT(hiX - loX, 4.0f);  // near the box, not across the road
+    EXPECT_NEAR(darkest, frame.shadowColour.a, 1e-4f);
+
+    // Lifted high: the patch is fainter. Not casting, or over no ground: none at all.
+    standing.box->GetTransform()->SetPosition({3, 3.5f, 2});
+    frame = Build();
+    float lifted = 0;
+    for (const MeshVertex& v : frame.views[0].shadows) lifted = std::max(lifted, v.color[3]);
+    EXPECT_GT(lifted, 0.0f);
+    EXPECT_LT(lifted, darkest);
+    standing.box->castShadows = false;
+    EXPECT_TRUE(Build().views[0].shadows.empty());
+    standing.box->castShadows = true;
+    standing.box->GetTransform()->SetPosition({30, 0.5f, 2});
+    EXPECT_TRUE(Build().views[0].shadows.empty());
+    // The ground's own flag does nothing to it: the road never shades itself.
+    EXPECT_FALSE(standing.road->CastsShadows());
+}
+
+TEST_F(FrameTest, ParticlesAreSoftDiscsThatFollowTheirBirthAndLeaveTheStateAlone) {
+    auto* go = GameObject::Create("Spray");
+    go->GetTransform()->SetPosition({1, 2, 3});
+    auto* spray = go->AddComponent<ParticleSystem>();
+    spray->playOnAwake = false;
+    spray->loop = false;
+    spray->rateOverTime = 0;
+    spray->burstCount = 5;
+    spray->startLifetime = 2;
+    spray->startSpeed = 3;
+    spray->startSize = 0.5f;
+    spray->startColor = {0.8f, 0.9f, 1, 0.6f};
+    spray->Stop();  // it began playing (with no burst) as it was added
+    spray->Play();
+    spray->Simulate(0.5f);
+    ASSERT_EQ(spray->ParticleCount(), 5);
+    // The emitter moves on: the particles stay where they were born.
+    go->GetTransform()->SetPosition({50, 2, 3});
+
+    const auto glow = [](const RenderFrame& f) {
+        std::vector<MeshVertex> out;
+        for (const MeshVertex& v : f.views[0].transparent)
+            if (v.surface == Surface::Glow) out.push_back(v);
+        return out;
+    };
+    // Built straight away, without a frame that would age them.
+    const auto draw = [&] {
+        RenderFrame f;
+        builder.Build({}, f);
+        return glow(f);
+    };
+    const std::vector<MeshVertex> first = draw();
+    ASSERT_EQ(first.size(), 5u * 18u);  // six triangles a particle
+    for (size_t i = 0; i < first.size(); i += 3) {
+        // Each triangle: the centre in full (faded by age) colour, two rim corners clear.
+        EXPECT_NEAR(first[i].color[3], 0.6f * (1 - 0.5f / 2), 1e-4f);
+        EXPECT_EQ(first[i + 1].color[3], 0.0f);
+        const Vector3 centre = Position(first[i]);
+        // 0.5 s at up to 3 m/s from (1, 2, 3), in a 30 degree cone round up.
+        EXPECT_LT((centre - Vector3{1, 2, 3}).Magnitude(), 1.5f + 1e-3f);
+        EXPECT_GT(centre.y, 2.0f);
+    }
+    // Drawing twice draws the same; the particles are untouched by it.
+    const std::vector<MeshVertex> again = draw();
+    ASSERT_EQ(again.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(Position(first[i]), Position(again[i]));
+    EXPECT_EQ(spray->ParticleCount(), 5);
+    EXPECT_FLOAT_EQ(spray->Particles()[0].age, 0.5f);
+    // Five particles of one burst go five different ways.
+    for (size_t a = 0; a < 5; ++a)
+        for (size_t b = a + 1; b < 5; ++b)
+            EXPECT_GT((Position(first[a * 18]) - Position(first[b * 18])).Magnitude(), 1e-3f);
+}
+
+TEST_F(FrameTest, WaterIsMarkedForItsShaderByItsMaterial) {
+    Material water;
+    water.shader = "Water";
+    water.SetMainColor({0.1f, 0.4f, 0.8f, 1});
+    Renderer("Pond", {0, 0, 0}, Color::white())->SetMaterial(&water);
+    Renderer("Rock", {3, 0, 0}, Color::gray());
+    const RenderFrame frame = Build();
+    int wet = 0, dry = 0;
+    for (const MeshVertex& v : frame.views[0].opaque) {
+        (v.surface == Surface::Water ? wet : dry)++;
+        if (v.surface == Surface::Water) {
+            EXPECT_FLOAT_EQ(v.color[2], 0.8f);
+        }
+    }
+    EXPECT_GT(wet, 0);
+    EXPECT_EQ(wet, dry);  // two boxes of one size
+}
+
+TEST_F(FrameTest, ASpriteReadsItsShapeAndRoundedCornersStayInsideTheRectangle) {
+    RectTransform* canvas = MakeCanvas();
+    canvas->GetGameObject()->GetComponent<Canvas>()->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    Sprite ring;
+    ring.texture = "shape:ring";
+    Image* dial = MakeImage(canvas, "Dial", {0, 0}, {100, 100});
+    dial->sprite = &ring;
+    Sprite missing;
+    missing.texture = "pictures/none.png";
+    MakeImage(canvas, "Plain", {0, 200}, {10, 10})->sprite = &missing;
+    Image* card = MakeImage(canvas, "Card", {0, -200}, {200, 100});
+    card->cornerRadius = 30;
+
+    const RenderFrame frame = Build();
+    const ShapeAtlas::Cell* cell = ShapeAtlas::Get().Find("shape:ring");
+    ASSERT_NE(cell, nullptr);
+    ASSERT_GE(frame.interface.size(), 12u);
+    for (size_t i = 0; i < 6; ++i) {
+        const FlatVertex& v = frame.interface[i];
+        EXPECT_EQ(v.kind, FlatKind::Shape);
+        // The rectangle's corners are the cell's: left edge u0, top edge v0 (rows from the top).
+        EXPECT_FLOAT_EQ(v.uv[0], v.position[0] < 200 ? cell->u0 : cell->u1);
+        EXPECT_FLOAT_EQ(v.uv[1], v.position[1] > 400 ? cell->v0 : cell->v1);
+    }
+    // A texture the atlas does not hold draws as the plain rectangle it was.
+    for (size_t i = 6; i < 12; ++i) EXPECT_EQ(frame.interface[i].kind, FlatKind::Plain);
+    // The card: inside its 200 x 100 box round (200, 200) but for the one-pixel fringe; its
+    // corner point itself is cut off by the curve.
+    bool nearCorner = false;
+    for (size_t i = 12; i < frame.interface.size(); ++i) {
+        const FlatVertex& v = frame.interface[i];
+        const float dx = std::fabs(v.position[0] - 200), dy = std::fabs(v.position[1] - 200);
+        EXPECT_LE(dx, 100 + 1.001f);
+        EXPECT_LE(dy, 50 + 1.001f);
+        if (v.color[3] > 0) nearCorner |= dx > 95 && dy > 45;
+        // Opaque points lie inside the rounded outline.
+        if (v.color[3] > 0 && dx > 70 && dy > 20) {
+            EXPECT_LE(std::hypot(dx - 70, dy - 20), 30 + 1e-3f);
+        }
+    }
+    EXPECT_FALSE(nearCorner);
+    EXPECT_EQ(ShapeAtlas::Get().Find("shape:nothing"), nullptr);
+}
