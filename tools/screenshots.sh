@@ -35,3 +35,10 @@ done
 shot park 4 420 1   # the first row of Level 5: parked, the next section ahead
 shot fail 3 785 1   # Level 4, second section: the opponents take the row
 shot win 0 355 1    # Level 1: the last spot of the row, the winning turn
+
+# The shop (at both sizes) and the win screen's podium: the display test opens the shop through
+# the shop button and raises a win, and writes its pictures where LASTSPOT_SHOTS says.
+LASTSPOT_SHOTS="$out" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$(dirname "$bin")/tests/test_display" \
+    --gtest_filter='DisplayTest.TheShopShowsTheCarLookedAtAndTheWinScreenItsPodium' >"$work/shop.log" 2>&1 ||
+    { echo "screenshots.sh: the shop pictures failed:" >&2; cat "$work/shop.log" >&2; exit 1; }
+echo "$out/shop-540x960.png $out/shop-1080x1920.png $out/podium.png"

@@ -10,6 +10,7 @@
 #include "menus/MenuTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/core/TypeRegistry.h"
+#include "shop/ShopTypes.h"
 #include "track/DriverTypes.h"
 #include "track/RaceTypes.h"
 #include "track/TrackTypes.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes() {
     Game::RegisterDriverTypes();
     Game::RegisterCameraTypes();
     Game::RegisterExtrasTypes();
+    Game::RegisterShopTypes();
     Platform::TypeRegistry::Get().RequireComplete();
 }
 

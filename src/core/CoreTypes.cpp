@@ -11,6 +11,7 @@
 #include "core/managers/Level.h"
 #include "core/managers/MainManager.h"
 #include "core/managers/SceneLoader.h"
+#include "core/managers/ShopManager.h"
 #include "core/settings/HapticController.h"
 #include "core/settings/PrefsManager.h"
 #include "core/settings/SettingsManager.h"
@@ -36,6 +37,7 @@ void RegisterCoreTypes() {
     RegisterStruct<PrefIntData>("PrefIntData");
     RegisterStruct<PrefFloatData>("PrefFloatData");
     RegisterAsset<PrefsManager>("PrefsManager");
+    RegisterAsset<ShopManager>("ShopManager");
 
     RegisterComponent<Zo::Managers::MainManager>("Zo.Managers.MainManager");
     RegisterComponent<Zo::Utility::HapticController>("Zo.Utility.HapticController");

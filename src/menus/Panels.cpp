@@ -8,6 +8,7 @@
 #include "core/events/Listener.h"
 #include "core/game/LevelProgress.h"
 #include "core/managers/MainManager.h"
+#include "core/managers/ManagerInterfaces.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
@@ -135,8 +136,17 @@ void WinPanel::Reflect(Platform::TypeBuilder<WinPanel>& t) {
     t.Field("nextButton", &WinPanel::nextButton)
         .Field("nextBtnShowDuration", &WinPanel::nextBtnShowDuration)
         .Field("nextBtnShowEase", &WinPanel::nextBtnShowEase);
-    t.Method("ShowMoneys", &WinPanel::ShowMoneys).Method("ShowLeaderBoard", &WinPanel::ShowLeaderBoard);
+    t.Method("ShowPodium", &WinPanel::ShowPodium)
+        .Method("ShowMoneys", &WinPanel::ShowMoneys)
+        .Method("ShowLeaderBoard", &WinPanel::ShowLeaderBoard);
 }
+
+namespace {
+ICarShowroom* Showroom() {
+    MainManager* main = MainManager::Instance();
+    return main ? main->GetCarShowRoom() : nullptr;
+}
+}  // namespace
 
 void WinPanel::Initialize() {
     PanelManager::Initialize();
@@ -148,9 +158,26 @@ void WinPanel::Initialize() {
 
 void WinPanel::Appear(const EventArgs* eventArgs) {
     PanelManager::Appear(eventArgs);
-    // The podium and the coin reward are not in the game yet; the win screen goes straight to the
-    // step that follows them.
+    ShowPodium();
+    // The coin reward is not in the game yet; the win screen goes straight to the step after it.
     ShowMoneys();
+}
+
+void WinPanel::ShowPodium() {
+    ICarShowroom* showroom = Showroom();
+    if (!showroom || !showroom->ShowPodium()) return;
+    showroom->SetShowRoom(true);
+    podiumShown = true;
+}
+
+void WinPanel::Disappear() {
+    PanelManager::Disappear();
+    ICarShowroom* showroom = Showroom();
+    if (!showroom) return;
+    showroom->HidePodium();
+    // The room goes with the podium it was put up for; the shop turns it on for itself.
+    if (podiumShown) showroom->SetShowRoom(false);
+    podiumShown = false;
 }
 
 void WinPanel::ShowMoneys() { ShowNextButton(); }

@@ -73,6 +73,10 @@ public:
 
     void Initialize() override;
     void Appear(const Events::EventArgs* eventArgs) override;
+    // Also hands the podium's models back, even when the panel is already hidden.
+    void Disappear() override;
+    // The showroom on, with the level's winners on its podium.
+    void ShowPodium();
     // The money reward ends by bringing in the next button.
     void ShowMoneys();
     // The next button: fade out and move on. With no leaderboard screen in the game yet, the next
@@ -86,6 +90,7 @@ public:
 private:
     void ShowNextButton();
     Platform::Tween nextButtonTween;
+    bool podiumShown = false;
 };
 
 class LoadingPanel : public PanelManager {

@@ -20,6 +20,7 @@
 #include "platform/PlatformTypes.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/support/RegistryListing.h"
+#include "shop/ShopTypes.h"
 #include "track/DriverTypes.h"
 #include "track/RaceTypes.h"
 #include "track/TrackTypes.h"
@@ -37,6 +38,7 @@ const Subsystem kSubsystems[] = {
     {"race", Game::RegisterRaceTypes},             {"drivers", Game::RegisterDriverTypes},
     {"camera", Game::RegisterCameraTypes},         {"extras", Game::RegisterExtrasTypes},
     {"leaderboard", Zo::RegisterLeaderboardTypes}, {"menus", Zo::RegisterMenuTypes},
+    {"shop", Game::RegisterShopTypes},
 };
 
 TEST(GameTypesTest, SubsystemsInAnyOrderGiveTheSameCompleteRegistry) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,9 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 #include "platform/window/Window.h"
+#include "core/events/EventRunner.h"
+#include "shop/CarShopShowroom.h"
+#include "shop/ShopPanel.h"
 
 using namespace Platform;
 
@@ -295,6 +299,70 @@ TEST_F(DisplayTest, ThePlayersCarIsOnScreenInItsPaintWhereTheCameraShowsIt) {
     EXPECT_GE(red, 40) << "at (" << cx << ", " << cy << ") the picture has " << std::hex << p.At(cx, cy);
     // Far from the car (the top corner) there is no red at all: the paint is the car's.
     EXPECT_LT(Pixel(p, 5, 5).r, Pixel(p, 5, 5).b);
+}
+
+// The shop over its showroom, and the podium of the win screen, as the player sees them. With
+// LASTSPOT_SHOTS set, the pictures are also written there (tools/screenshots.sh does so).
+TEST_F(DisplayTest, TheShopShowsTheCarLookedAtAndTheWinScreenItsPodium) {
+    Testing::TempDir dir;
+    Zo::Boot::GameHost game({dir.Path(), LASTSPOT_SOURCE_DIR "/content"});
+    ASSERT_TRUE(game.Start()) << game.Error();
+    auto* ui = game.GetEngine().GetSystem<UISystem>();
+    ui->SetScreenSize(540, 960);
+    game.RunFrames(90);
+    auto* open = game.GetEngine().Scenes().FindObjectOfType<Game::ShopOpenButton>();
+    ASSERT_NE(open, nullptr);
+    const Rect r = open->GetGameObject()->GetComponent<RectTransform>()->GetScreenRect();
+    ui->InjectPointerDown(0, {r.x + r.width / 2, r.y + r.height / 2});
+    ui->InjectPointerUp(0, {r.x + r.width / 2, r.y + r.height / 2});
+    game.RunFrames(60);
+    auto* showroom = Game::CarShopShowroom::OfMainManager();
+    ASSERT_NE(showroom, nullptr);
+    ASSERT_TRUE(showroom->showRoom->IsActiveSelf());
+    Camera* camera = showroom->showRoom->GetTransform()->Find("Camera")->GetGameObject()->GetComponent<Camera>();
+    const char* shots = std::getenv("LASTSPOT_SHOTS");
+
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+        SCOPED_TRACE(w);
+        ui->SetScreenSize(w, h);
+        game.RunFrames(1);
+        const Picture p = Take();
+        if (shots) {
+            EXPECT_EQ(WritePng(p, std::string(shots) + "/shop-" + std::to_string(w) + "x" + std::to_string(h) + ".png"), "");
+        }
+        // The first car, Car1's strong red, stands where the showroom's camera sees it: above the
+        // cards, under no button.
+        const Vector3 at = camera->WorldToScreenPoint(showroom->cars[0]->GetTransform()->GetPosition());
+        const int cx = static_cast<int>(at.x), cy = p.height - 1 - static_cast<int>(at.y);
+        EXPECT_GT(at.y, h * 0.6f);
+        const int reach = w / 20;
+        int red = 0, all = 0;
+        for (int y = cy - reach; y <= cy + reach; ++y)
+            for (int x = cx - reach; x <= cx + reach; ++x, ++all) {
+                const Rgb c = Pixel(p, x, y);
+                red += c.r > 150 && c.g < 80 && c.b < 80;
+            }
+        EXPECT_GT(red, all / 4) << "around (" << cx << ", " << cy << ")";
+    }
+    ui->SetScreenSize(540, 960);
+
+    // A won level's win screen: the podium comes up with three cars of the level on it.
+    game.GetEngine().Scenes().FindObjectOfType<Game::ShopPanel>()->Close();
+    game.RunFrames(30);
+    Zo::Managers::Events::EventRunner::LevelSuccess();
+    game.RunFrames(120);
+    ASSERT_TRUE(showroom->PodiumShown());
+    EXPECT_EQ(showroom->Winners().size(), 3u);
+    const Picture p = Take();
+    if (shots) {
+        EXPECT_EQ(WritePng(p, std::string(shots) + "/podium.png"), "");
+    }
+    const Vector3 block = camera->WorldToScreenPoint(
+        showroom->podium->GetTransform()->Find("FirstBlock")->GetPosition() - Vector3{0, 0.2f, 0});
+    const Rgb c = Pixel(p, static_cast<int>(block.x), p.height - 1 - static_cast<int>(block.y));
+    // The podium's light grey, dimmed by the win screen, not the room's purple backdrop.
+    EXPECT_NEAR(c.r, c.b, 30) << std::hex << p.At(static_cast<int>(block.x), static_cast<int>(block.y));
+    EXPECT_NEAR(c.r, c.g, 30);
 }
 
 // A mouse press on the window is the finger: it goes the bot's way, through the UI's pointer

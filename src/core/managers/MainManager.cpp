@@ -8,6 +8,7 @@
 #include "core/game/GameManager.h"
 #include "core/managers/EditorGameSettings.h"
 #include "core/managers/ManagerInterfaces.h"
+#include "core/managers/ShopManager.h"
 #include "core/pool/PoolingManager.h"
 #include "core/settings/HapticController.h"
 #include "core/settings/SettingsManager.h"
@@ -29,7 +30,9 @@ void MainManager::Reflect(Platform::TypeBuilder<MainManager>& t) {
         .Field("assetManager", &MainManager::assetManager)
         .Field("sdkManager", &MainManager::sdkManager)
         .Field("settingsManager", &MainManager::settingsManager)
-        .Field("poolingManager", &MainManager::poolingManager);
+        .Field("poolingManager", &MainManager::poolingManager)
+        .Field("shopManager", &MainManager::shopManager)
+        .Field("carShowRoom", &MainManager::carShowRoom);
     t.Method("Initialize", &MainManager::Initialize);
 }
 
@@ -40,6 +43,7 @@ Game::GameManager* MainManager::GetGameManager() const { return gameManager.Get(
 IAudioManager* MainManager::GetAudioManager() const { return audioManager.Get(); }
 IInputManager* MainManager::GetInputManager() const { return inputManager.Get(); }
 IMenuManager* MainManager::GetMenuManager() const { return menuManager.Get(); }
+ICarShowroom* MainManager::GetCarShowRoom() const { return carShowRoom.Get(); }
 PoolingManager* MainManager::GetPoolingManager() const { return poolingManager.Get(); }
 SDKManager* MainManager::GetSdkManager() const { return sdkManager.Get(); }
 
@@ -100,11 +104,6 @@ bool Require(T* manager, int step, const char* name) {
                   " is missing in ManagerScene; start-up stops here");
     return false;
 }
-// A manager whose subsystem this build does not have yet.
-void NotBuilt(int step, const char* name) {
-    Platform::Log(std::string("MainManager.Initialize: step ") + std::to_string(step) + ": " + name +
-                  " is not in this build yet; step skipped");
-}
 }  // namespace
 
 void MainManager::Initialize() {
@@ -131,7 +130,9 @@ void MainManager::Initialize() {
     if (!Require(settingsManager.Get(), 4, "settingsManager")) return;
     settingsManager->Initialize();
 
-    NotBuilt(5, "carShowRoom");
+    // Like the menus, the showroom is the game's own scene's; tests and tools run without it.
+    if (carShowRoom) carShowRoom->Initialize();
+    else Platform::Log("MainManager.Initialize: step 5: no carShowRoom in ManagerScene; the game runs without the showroom");
     // A scene without menus (tests, tools) still plays; the game's own scene has them.
     if (menuManager) menuManager->Initialize();
     else Platform::Log("MainManager.Initialize: step 6: no menuManager in ManagerScene; the game runs without menus");

@@ -13,6 +13,7 @@ template <class T>
 class TypeBuilder;
 }
 class EditorGameSettings;
+class ShopManager;
 
 namespace Zo::Managers::Game {
 class GameManager;
@@ -33,6 +34,7 @@ class RemoteConfigManager;
 class IAudioManager;
 class IInputManager;
 class IMenuManager;
+class ICarShowroom;
 
 // The root of all managers, in "ManagerScene". When it wakes it fixes the frame rate and runs the
 // start-up sequence; everything else reaches the managers through MainManager::Instance().
@@ -62,6 +64,8 @@ public:
     IAudioManager* GetAudioManager() const;
     IInputManager* GetInputManager() const;
     IMenuManager* GetMenuManager() const;
+    ICarShowroom* GetCarShowRoom() const;
+    ::ShopManager* GetShopManager() const { return shopManager.Get(); }
     CurrencyManager* GetCurrencyManager() const { return currencyManager.Get(); }
     EventManager* GetEventManager() const { return eventManager.get(); }
     SettingsManager* GetSettingsManager() const { return settingsManager.Get(); }
@@ -89,6 +93,8 @@ public:
     Platform::Ref<SDKManager> sdkManager;
     Platform::AssetRef<SettingsManager> settingsManager;
     Platform::Ref<PoolingManager> poolingManager;
+    Platform::AssetRef<::ShopManager> shopManager;
+    Platform::Ref<ICarShowroom> carShowRoom;
 
 private:
     std::unique_ptr<EventManager> eventManager;

@@ -21,4 +21,16 @@ public:
     virtual void Initialize() = 0;
 };
 
+// The 3-D car showroom: the shop looks at cars in it, and the win screen puts the level's winners
+// on its podium. Initialised by the start-up before the menus, which reach it through here.
+class ICarShowroom : public Platform::Component {
+public:
+    virtual void Initialize() = 0;
+    // The whole room (its camera, cars and podium) on or off.
+    virtual void SetShowRoom(bool active) = 0;
+    // False, with nothing shown, when there is no won level to show the winners of.
+    virtual bool ShowPodium() = 0;
+    virtual void HidePodium() = 0;
+};
+
 }  // namespace Zo::Managers

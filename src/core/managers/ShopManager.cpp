@@ -1,0 +1,5 @@
+#include "core/managers/ShopManager.h"
+
+#include "platform/core/Reflection.h"
+
+void ShopManager::Reflect(Platform::TypeBuilder<ShopManager>&) {}
