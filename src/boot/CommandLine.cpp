@@ -26,6 +26,8 @@ const char* const CommandLineUsage =
     "  --record FILE     write the run down in a replay file (seed, stored state, frames, pointer)\n"
     "  --replay FILE     play a replay file back, in a window or --headless, on a scratch data\n"
     "                    directory unless --data-dir names an empty one (see docs/replays.md)\n"
+    "  --debug-overlay   show the developer overlay: frame time, the car's speed, race place\n"
+    "                    (F3 shows and hides it in the window)\n"
     "  --help            show this text\n"
     "\n"
     "Batch runs (the player bot plays, as fast as the machine allows; see docs/autoplay.md):\n"
@@ -108,6 +110,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (a == "--autoplay") {
             line.autoplay = true;
+            continue;
+        }
+        if (a == "--debug-overlay") {
+            line.debugOverlay = true;
             continue;
         }
         if (!takesValue) return fail("unknown option '" + a + "'", true);

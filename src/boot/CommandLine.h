@@ -23,6 +23,7 @@ struct CommandLine {
     std::string screenshot;  // empty: none; else the PNG file the last frame is drawn into
     std::string record;      // empty: none; else the replay file the run is written down in
     std::string replay;      // empty: none; else the replay file played back (never with record)
+    bool debugOverlay = false;  // --debug-overlay: frame time, speed and place on screen (F3 in the window)
 
     static constexpr int MinWindowSide = 64;
     static constexpr int MaxWindowSide = 16384;

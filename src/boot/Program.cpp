@@ -11,6 +11,7 @@
 
 #include "boot/AutoplayRun.h"
 #include "boot/CommandLine.h"
+#include "boot/DebugOverlay.h"
 #include "boot/GameHost.h"
 #include "boot/Replay.h"
 #include "boot/StopSignals.h"
@@ -62,6 +63,7 @@ int RunBatch(const CommandLine& line, const std::string& dataDir, bool hasDispla
     }
     AutoplayRun run(options);
     if (run.Start()) {
+        if (line.debugOverlay) SetDebugOverlay(run.Host(), true);
         while (run.Step()) {
             if (StopRequested()) {
                 run.Stop();
@@ -103,6 +105,7 @@ int RunBatch(const CommandLine& line, const std::string& dataDir, bool hasDispla
 int RunForScreenshot(const CommandLine& line, const std::string& dataDir, bool hasDisplay) {
     GameHost game({dataDir, line.contentDir, line.seed});
     if (!game.Start()) return Fail(game.Error());
+    if (line.debugOverlay) SetDebugOverlay(game, true);
     game.RunFrames(line.frames < 0 ? CommandLine::ScreenshotFrames : line.frames);
     int rc = 0;
     if (const std::string error = TakeScreenshot(game, line.screenshot, line.windowWidth, line.windowHeight, hasDisplay);

@@ -265,7 +265,8 @@ struct InterfaceWalk {
                 for (const Vector2& p : tris) out.push_back(Flat(place(p), colour));
             } else if (const auto* text = dynamic_cast<const Text*>(g); text && options.font) {
                 LayoutText(*options.font, text->text, size, static_cast<float>(text->fontSize),
-                           static_cast<int>(text->alignment), text->lineSpacing, colour, place, out);
+                           static_cast<int>(text->alignment), text->lineSpacing, colour, place, out,
+                           static_cast<int>(text->fontStyle));
             }
         }
     }
