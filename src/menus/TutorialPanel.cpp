@@ -30,6 +30,9 @@ void TutorialPanel::Initialize() {
         bus->Register(EventTypes::LevelStart, Listener::Make(this, &TutorialPanel::LevelStart));
         bus->Register(EventTypes::LevelFinish, Listener::Make(this, &TutorialPanel::LevelChanged));
         bus->Register(EventTypes::LevelRestart, Listener::Make(this, &TutorialPanel::LevelChanged));
+        // At start-up the panel is not running yet and its fade cannot start; like the game panel
+        // it fades in again once the level is there.
+        bus->Register(EventTypes::LevelLoaded, Listener::Make(this, &TutorialPanel::LevelLoaded));
     }
     const int kind = static_cast<int>(controllerType());
     tutorialId = kind - 1;
@@ -44,5 +47,10 @@ void TutorialPanel::Initialize() {
 }
 
 void TutorialPanel::LevelStart(const Zo::Managers::Events::EventArgs*) { GetGameObject()->SetActive(false); }
+
+void TutorialPanel::LevelLoaded(const Zo::Managers::Events::EventArgs*) {
+    // A level that started before it loaded (a control kind that starts at once) keeps it hidden.
+    if (GetGameObject()->IsActiveSelf()) Appear(nullptr);
+}
 
 void TutorialPanel::LevelChanged(const Zo::Managers::Events::EventArgs*) { GetGameObject()->SetActive(true); }

@@ -15,6 +15,7 @@ public:
     void Initialize() override;
     void LevelStart(const Zo::Managers::Events::EventArgs* args);
     void LevelChanged(const Zo::Managers::Events::EventArgs* args);
+    void LevelLoaded(const Zo::Managers::Events::EventArgs* args);
 
     std::vector<Platform::Ref<Platform::GameObject>> tutorialPanels;
     // The hint shown, -1 for none.
