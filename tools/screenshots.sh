@@ -35,3 +35,17 @@ done
 shot park 4 420 1   # the first row of Level 5: parked, the next section ahead
 shot fail 3 785 1   # Level 4, second section: the opponents take the row
 shot win 0 355 1    # Level 1: the last spot of the row, the winning turn
+
+# The screens around the race: the tutorial hint before the first touch, the settings panel (its
+# button tapped through the pointer path halfway through), a parking pop-up (Level 1's park, band
+# 0) and the developer overlay.
+screen() {
+    local name=$1; shift
+    "$bin" --window 540x960 --screenshot "$out/$name.png" --data-dir "$work/$name" "$@" >"$work/$name.log" 2>&1 ||
+        { echo "screenshots.sh: $name failed:" >&2; cat "$work/$name.log" >&2; exit 1; }
+    echo "$out/$name.png"
+}
+screen tutorial --frames 60
+screen settings --frames 120 --press MenuCanvas/GamePanel/SettingsButton
+screen popup --autoplay --only-level 0 --levels 3 --seed 1 --frames 380 --report "$work/popup.json"
+screen debugger --autoplay --only-level 0 --levels 3 --seed 1 --frames 200 --report "$work/debugger.json" --debug-overlay

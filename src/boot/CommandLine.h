@@ -23,6 +23,7 @@ struct CommandLine {
     std::string screenshot;  // empty: none; else the PNG file the last frame is drawn into
     std::string record;      // empty: none; else the replay file the run is written down in
     std::string replay;      // empty: none; else the replay file played back (never with record)
+    std::string press;  // --press PATH: a picture's run taps that UI object halfway (only with --screenshot)
     bool debugOverlay = false;  // --debug-overlay: frame time, speed and place on screen (F3 in the window)
 
     static constexpr int MinWindowSide = 64;

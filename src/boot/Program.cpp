@@ -12,6 +12,7 @@
 #include "boot/AutoplayRun.h"
 #include "boot/CommandLine.h"
 #include "boot/DebugOverlay.h"
+#include "boot/ScreenTap.h"
 #include "boot/GameHost.h"
 #include "boot/Replay.h"
 #include "boot/StopSignals.h"
@@ -106,7 +107,14 @@ int RunForScreenshot(const CommandLine& line, const std::string& dataDir, bool h
     GameHost game({dataDir, line.contentDir, line.seed});
     if (!game.Start()) return Fail(game.Error());
     if (line.debugOverlay) SetDebugOverlay(game, true);
-    game.RunFrames(line.frames < 0 ? CommandLine::ScreenshotFrames : line.frames);
+    const long frames = line.frames < 0 ? CommandLine::ScreenshotFrames : line.frames;
+    if (line.press.empty()) {
+        game.RunFrames(frames);
+    } else {
+        game.RunFrames(frames / 2);
+        if (const std::string error = TapObject(game, line.press); !error.empty()) return Fail(error);
+        game.RunFrames(frames - frames / 2);
+    }
     int rc = 0;
     if (const std::string error = TakeScreenshot(game, line.screenshot, line.windowWidth, line.windowHeight, hasDisplay);
         !error.empty())

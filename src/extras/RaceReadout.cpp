@@ -82,8 +82,8 @@ int RaceReadout::PlayerPlace() const {
 void RaceReadout::Update() {
     ZoDebuggerCanvas* draw = canvas.Get();
     if (!draw) return;
-    // Below the level bar, clear of the wallet on the right.
-    constexpr float Left = 24, Top = -240, Row = 46;
+    // Under the wallet on the left, clear of the buttons.
+    constexpr float Left = 24, Top = -390, Row = 46;
     const Platform::Color white(1, 1, 1, 1);
     char line[64];
     std::snprintf(line, sizeof line, "Frame %.1f ms", static_cast<double>(Platform::Time::UnscaledDeltaTime() * 1000.0f));
@@ -98,7 +98,7 @@ void RaceReadout::Update() {
     draw->DrawText("Place", {Left, Top - 2 * Row, 420, Row}, Anchors::TopLeft, line, white, 34, Platform::FontStyle::Normal);
     const Game::CarController* car = player ? player->Car() : nullptr;
     const Game::ArcadeCarPhysics* physics = car ? car->CarPhysics() : nullptr;
-    draw->DrawProgress("Speed", {Left, Top - 3 * Row - 30, 300, 24}, Anchors::TopLeft, std::abs(speed),
+    draw->DrawProgress("Speed", {Left, Top - 4 * Row - 10, 300, 24}, Anchors::TopLeft, std::abs(speed),
                        physics ? physics->maxSpeed : 1.0f, true);
 }
 
