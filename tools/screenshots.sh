@@ -42,3 +42,16 @@ LASTSPOT_SHOTS="$out" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$(di
     --gtest_filter='DisplayTest.TheShopShowsTheCarLookedAtAndTheWinScreenItsPodium' >"$work/shop.log" 2>&1 ||
     { echo "screenshots.sh: the shop pictures failed:" >&2; cat "$work/shop.log" >&2; exit 1; }
 echo "$out/shop-540x960.png $out/shop-1080x1920.png $out/podium.png"
+# The screens around the race: the tutorial hint before the first touch, the settings panel (its
+# button tapped through the pointer path halfway through), a parking pop-up (Level 1's park, band
+# 0) and the developer overlay.
+screen() {
+    local name=$1; shift
+    "$bin" --window 540x960 --screenshot "$out/$name.png" --data-dir "$work/$name" "$@" >"$work/$name.log" 2>&1 ||
+        { echo "screenshots.sh: $name failed:" >&2; cat "$work/$name.log" >&2; exit 1; }
+    echo "$out/$name.png"
+}
+screen tutorial --frames 60
+screen settings --frames 120 --press MenuCanvas/GamePanel/SettingsButton
+screen popup --autoplay --only-level 0 --levels 3 --seed 1 --frames 380 --report "$work/popup.json"
+screen debugger --autoplay --only-level 0 --levels 3 --seed 1 --frames 200 --report "$work/debugger.json" --debug-overlay

@@ -28,6 +28,10 @@ const char* const CommandLineUsage =
     "                    directory unless --data-dir names an empty one (see docs/replays.md)\n"
     "  --startup-times   in the window, print how long the start took, step by step, up to the\n"
     "                    first frame drawn (see docs/benchmarks.md)\n"
+    "  --press PATH      with --screenshot (not --autoplay): tap the UI object at PATH halfway through,\n"
+    "                    as a finger would (\"MenuCanvas/GamePanel/SettingsButton\" opens the settings)\n"
+    "  --debug-overlay   show the developer overlay: frame time, the car's speed, race place\n"
+    "                    (F3 shows and hides it in the window)\n"
     "  --help            show this text\n"
     "\n"
     "Batch runs (the player bot plays, as fast as the machine allows; see docs/autoplay.md):\n"
@@ -99,7 +103,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         const bool takesValue = a == "--frames" || a == "--data-dir" || a == "--content" || a == "--seed" ||
                                 a == "--levels" || a == "--only-level" || a == "--report" ||
-                                a == "--window" || a == "--screenshot" || a == "--record" || a == "--replay";
+                                a == "--window" || a == "--screenshot" || a == "--record" || a == "--replay" ||
+                                a == "--press";
         if (a == "--help" || a == "-h") {
             line.help = true;
             return result;
@@ -116,18 +121,26 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             line.startupTimes = true;
             continue;
         }
+        if (a == "--debug-overlay") {
+            line.debugOverlay = true;
+            continue;
+        }
         if (!takesValue) return fail("unknown option '" + a + "'", true);
         given.push_back(a);
 
         const char* what = a == "--data-dir" || a == "--content"  ? "a directory"
                            : a == "--report" || a == "--screenshot" || a == "--record" || a == "--replay" ? "a file"
                            : a == "--window"                        ? "a size like 540x960"
+                           : a == "--press"                         ? "a path like MenuCanvas/GamePanel/SettingsButton"
                                                                     : "a number";
         if (i + 1 >= args.size()) return fail(a + " needs " + what, true);
         const std::string& v = args[++i];
         std::uint64_t n = 0;
         std::string error;
-        if (a == "--data-dir" || a == "--content" || a == "--report" || a == "--screenshot" || a == "--record" ||
+        if (a == "--press") {
+            if (v.empty()) return fail("--press needs a path, got an empty one", false);
+            line.press = v;
+        } else if (a == "--data-dir" || a == "--content" || a == "--report" || a == "--screenshot" || a == "--record" ||
             a == "--replay") {
             // An empty path would quietly mean the default place.
             if (v.empty()) return fail(a + " needs " + what + ", got an empty one", false);
@@ -160,6 +173,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             for (const std::string& g : given)
                 if (g == other) return fail("--replay plays what the file holds: leave out " + g, true);
     }
+    if (!line.press.empty() && (line.screenshot.empty() || line.autoplay))
+        return fail("--press goes with --screenshot, without --autoplay", true);
     if (!line.record.empty() && !line.screenshot.empty())
         return fail("--record does not go with --screenshot", true);
     if (!line.autoplay && line.replay.empty() && !line.report.empty())

@@ -24,6 +24,8 @@ struct CommandLine {
     std::string record;      // empty: none; else the replay file the run is written down in
     std::string replay;      // empty: none; else the replay file played back (never with record)
     bool startupTimes = false;  // the window prints its start-up steps' times once it has drawn
+    std::string press;  // --press PATH: a picture's run taps that UI object halfway (only with --screenshot)
+    bool debugOverlay = false;  // --debug-overlay: frame time, speed and place on screen (F3 in the window)
 
     static constexpr int MinWindowSide = 64;
     static constexpr int MaxWindowSide = 16384;

@@ -11,6 +11,8 @@
 
 #include "boot/AutoplayRun.h"
 #include "boot/CommandLine.h"
+#include "boot/DebugOverlay.h"
+#include "boot/ScreenTap.h"
 #include "boot/GameHost.h"
 #include "boot/Replay.h"
 #include "boot/StopSignals.h"
@@ -62,6 +64,7 @@ int RunBatch(const CommandLine& line, const std::string& dataDir, bool hasDispla
     }
     AutoplayRun run(options);
     if (run.Start()) {
+        if (line.debugOverlay) SetDebugOverlay(run.Host(), true);
         while (run.Step()) {
             if (StopRequested()) {
                 run.Stop();
@@ -103,7 +106,15 @@ int RunBatch(const CommandLine& line, const std::string& dataDir, bool hasDispla
 int RunForScreenshot(const CommandLine& line, const std::string& dataDir, bool hasDisplay) {
     GameHost game({dataDir, line.contentDir, line.seed});
     if (!game.Start()) return Fail(game.Error());
-    game.RunFrames(line.frames < 0 ? CommandLine::ScreenshotFrames : line.frames);
+    if (line.debugOverlay) SetDebugOverlay(game, true);
+    const long frames = line.frames < 0 ? CommandLine::ScreenshotFrames : line.frames;
+    if (line.press.empty()) {
+        game.RunFrames(frames);
+    } else {
+        game.RunFrames(frames / 2);
+        if (const std::string error = TapObject(game, line.press); !error.empty()) return Fail(error);
+        game.RunFrames(frames - frames / 2);
+    }
     int rc = 0;
     if (const std::string error = TakeScreenshot(game, line.screenshot, line.windowWidth, line.windowHeight, hasDisplay);
         !error.empty())

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "boot/CommandLine.h"
+#include "boot/DebugOverlay.h"
 #include "boot/GameHost.h"
+#include "boot/PauseControl.h"
 #include "boot/Replay.h"
 #include "boot/StopSignals.h"
 #include "platform/core/Engine.h"
@@ -110,14 +112,16 @@ int RunWindowed(const CommandLine& line, const std::string& dataDir, bool hasDis
     if (const std::string error = display.Ready(); !error.empty()) return Fail(error);
     Platform::UISystem* ui = game.GetEngine().GetSystem<Platform::UISystem>();
     Platform::AudioSystem* audio = game.GetEngine().GetSystem<Platform::AudioSystem>();
+    if (line.debugOverlay) SetDebugOverlay(game, true);
     std::optional<ReplayRecorder> recorder;
     if (record && ui) recorder.emplace(*record).Listen(*ui);
     std::optional<ReplayPlayer> player;
     if (play) player.emplace(*play);
 
     // Game time runs while the window has the focus and the player has not paused.
-    bool focusLost = false, pausedByPlayer = false, closed = false;
-    const auto paused = [&] { return focusLost || pausedByPlayer; };
+    PauseControl control(record || play);
+    bool closed = false;
+    const auto paused = [&] { return control.Stopped(); };
     const auto pause = [&] {
         // A finger held down when the game stops is let go, so it does not drive on after.
         if (ui && ui->IsPointerDown() && !player) {
@@ -141,9 +145,12 @@ int RunWindowed(const CommandLine& line, const std::string& dataDir, bool hasDis
             switch (e.kind) {
                 case Kind::Close: closed = true; break;
                 // A replay plays on without the focus: it takes no input from the window.
-                case Kind::FocusLost: focusLost = !player; break;
-                case Kind::FocusGained: focusLost = false; break;
-                case Kind::PauseKey: pausedByPlayer = !pausedByPlayer; break;
+                case Kind::FocusLost:
+                    if (!player) control.FocusLost();
+                    break;
+                case Kind::FocusGained: control.FocusGained(); break;
+                case Kind::PauseKey: control.PauseKey(); break;
+                case Kind::OverlayKey: SetDebugOverlay(game, !DebugOverlayShown()); break;
                 case Kind::Resized:
                     if (player) break;
                     if (ui) ui->SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
@@ -170,7 +177,7 @@ int RunWindowed(const CommandLine& line, const std::string& dataDir, bool hasDis
             if (recorder) recorder->Stepped(dt);
         }
 
-        drawing.overlayText = paused() ? (focusLost && !pausedByPlayer ? "Paused" : "Paused\nEsc to play on") : "";
+        drawing.overlayText = paused() ? (control.PausedByPlayer() ? "Paused\nEsc to play on" : "Paused") : "";
         const Clock::time_point built0 = Clock::now();
         display.builder.Build(drawing, display.frame);
         const Clock::time_point built = Clock::now();

@@ -6,6 +6,8 @@
 #include "core/managers/MainManager.h"
 #include "menus/CurrencyPanel.h"
 #include "menus/Panels.h"
+#include "menus/SettingsPanel.h"
+#include "menus/TutorialPanel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -65,6 +67,22 @@ const EditorGameSettings* Settings() {
 
 void MenuManager::DisableSettingsButton() {
     if (gamePanel && gamePanel->settingsButton) gamePanel->settingsButton->SetActive(false);
+}
+
+::SettingsPanel* MenuManager::SettingsPanel() const { return settingsPanel.Get(); }
+::TutorialPanel* MenuManager::TutorialPanel() const { return tutorialPanel.Get(); }
+
+bool MenuManager::ToggleSettings() {
+    if (!settingsPanel) return false;
+    if (settingsPanel->IsOpen()) {
+        settingsPanel->Exit();
+        return true;
+    }
+    Platform::GameObject* button = gamePanel ? gamePanel->settingsButton.Get() : nullptr;
+    // The key does what the button would: nothing once the button is gone or out of sight.
+    if (!button || !button->IsActiveInHierarchy()) return false;
+    settingsPanel->Open();
+    return true;
 }
 
 void MenuManager::LevelFail(const EventArgs*) {

@@ -16,6 +16,8 @@ class GamePanel;
 class LoadingPanel;
 class CurrencyPanel;
 }  // namespace Zo::Managers::Menu
+class SettingsPanel;
+class TutorialPanel;
 
 namespace Zo::Managers {
 
@@ -44,18 +46,24 @@ public:
     Menu::CurrencyPanel* CurrencyPanel() const { return currencyPanel.Get(); }
     Menu::PanelManager* LeaderBoardPanel() const { return leaderBoardPanel.Get(); }
     Menu::LoadingPanel* LoadingPanel() const { return loadingPanel.Get(); }
+    ::SettingsPanel* SettingsPanel() const;
+    ::TutorialPanel* TutorialPanel() const;
+    // The player's pause key: closes the settings panel when it is open, opens it when the game
+    // panel offers its settings button. False when neither (no settings panel, or the level is
+    // decided and the button is gone), so the caller can pause in its own way.
+    bool ToggleSettings();
     bool YouWin() const { return youWin; }
     bool GameOver() const { return gameOver; }
     bool IsInitialized() const { return isInitialized; }
 
-    // Authored. The shop, tutorial, leaderboard and settings screens are any panel for now.
+    // Authored. The shop and leaderboard screens are any panel for now.
     Platform::Ref<Menu::GamePanel> gamePanel;
     Platform::Ref<Menu::PanelManager> shopPanel;
-    Platform::Ref<Menu::PanelManager> tutorialPanel;
+    Platform::Ref<::TutorialPanel> tutorialPanel;
     Platform::Ref<Menu::CurrencyPanel> currencyPanel;
     Platform::Ref<Menu::PanelManager> leaderBoardPanel;
     Platform::Ref<Menu::LoadingPanel> loadingPanel;
-    Platform::Ref<Menu::PanelManager> settingsPanel;
+    Platform::Ref<::SettingsPanel> settingsPanel;
     Platform::Ref<Menu::PanelManager> failPanel;
     Platform::Ref<Menu::PanelManager> successPanel;
 

@@ -3,6 +3,10 @@
 #include "menus/CurrencyPanel.h"
 #include "menus/MenuManager.h"
 #include "menus/Panels.h"
+#include "menus/PopupController.h"
+#include "menus/SettingsPanel.h"
+#include "menus/TutorialPanel.h"
+#include "menus/UIComponents.h"
 #include "platform/core/Reflection.h"
 
 namespace Zo {
@@ -18,6 +22,15 @@ void RegisterMenuTypes() {
     RegisterComponent<Managers::Menu::CurrencyUI>("Zo.Managers.Menu.CurrencyUI");
     RegisterComponent<LooneyToonsScript>("LooneyToonsScript");
     RegisterComponent<Managers::MenuManager>("Zo.Managers.MenuManager");
+    RegisterComponent<SettingsPanel>("SettingsPanel");
+    RegisterComponent<TutorialPanel>("TutorialPanel");
+    RegisterComponent<PopupController>("PopupController");
+    RegisterComponent<ZoToggle>("ZoToggle");
+    RegisterComponent<ZoButton>("ZoButton");
+    RegisterComponent<IncrementText>("IncrementText");
+    RegisterComponent<SafeArea>("SafeArea");
+    RegisterComponent<Utility::FillPanel>("Zo.Utility.FillPanel");
+    RegisterComponent<Utility::FPSText>("Zo.Utility.FPSText");
 }
 
 }  // namespace Zo

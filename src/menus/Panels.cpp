@@ -1,5 +1,7 @@
 #include "menus/Panels.h"
 
+#include "menus/PopupController.h"
+
 #include <string>
 
 #include "core/events/EventArgs.h"
@@ -88,7 +90,8 @@ void GamePanel::Reflect(Platform::TypeBuilder<GamePanel>& t) {
     t.Field("settingsButton", &GamePanel::settingsButton)
         .Field("resetButton", &GamePanel::resetButton)
         .Field("levelText", &GamePanel::levelText)
-        .Field("nextLevelText", &GamePanel::nextLevelText);
+        .Field("nextLevelText", &GamePanel::nextLevelText)
+        .Field("popupController", &GamePanel::popupController);
 }
 
 void GamePanel::Initialize() {
@@ -96,6 +99,7 @@ void GamePanel::Initialize() {
     Appear(nullptr);
     Listen(EventTypes::LevelLoaded, Listener::Make(this, &GamePanel::LevelLoaded));
     Listen(EventTypes::LevelStart, Listener::Make(this, &GamePanel::LevelStart));
+    if (popupController) popupController->Initialize();
 }
 
 void GamePanel::LevelLoaded(const EventArgs*) {

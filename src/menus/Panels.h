@@ -8,6 +8,8 @@
 #include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
 
+class PopupController;
+
 
 // The iris of the loading screen: it only drives the width of its shape (how that reads as a
 // closing screen is the content's business). Closing from whatever width the shape has, so a close
@@ -54,6 +56,7 @@ public:
     Platform::Ref<Platform::GameObject> resetButton;
     Platform::Ref<Platform::Text> levelText;      // may be absent
     Platform::Ref<Platform::Text> nextLevelText;  // may be absent
+    Platform::Ref<PopupController> popupController;  // may be absent
 };
 
 class FailPanel : public PanelManager {

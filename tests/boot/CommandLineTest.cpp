@@ -96,6 +96,10 @@ TEST(CommandLine, RefusesEveryBadValueWithTheOptionAndWhatItGot) {
         {{"--replay", "a", "--window", "300x400"}, "--replay plays what the file holds: leave out --window", true},
         {{"--replay", "a", "--screenshot", "s.png"}, "--replay plays what the file holds: leave out --screenshot", true},
         {{"--record", "a", "--screenshot", "s.png"}, "--record does not go with --screenshot", true},
+        // A tap halfway through is for a picture of the game itself; the bot's run has its own touches.
+        {{"--press", "MenuCanvas/GamePanel/SettingsButton"}, "--press goes with --screenshot, without --autoplay", true},
+        {{"--press", "A", "--screenshot", "s.png", "--autoplay"}, "--press goes with --screenshot, without --autoplay", true},
+        {{"--press", "", "--screenshot", "s.png"}, "--press needs a path, got an empty one", false},
         // The first fault stops the reading: a later --help does not hide it.
         {{"--levels", "x", "--help"}, "--levels needs a number of 0 or more, got 'x'", false},
     };
@@ -122,6 +126,11 @@ TEST(CommandLine, AcceptsEveryValueInsideItsRange) {
         {{}, CommandLine{}},
         {{"--levels", "2147483647", "--autoplay"}, with([](CommandLine& c) { c.levels = INT_MAX, c.autoplay = true; })},
         {{"--levels", "0"}, with([](CommandLine& c) { c.levels = 0; })},
+        {{"--debug-overlay", "--screenshot", "s.png", "--press", "A/B"}, with([](CommandLine& c) {
+             c.debugOverlay = true;
+             c.screenshot = "s.png";
+             c.press = "A/B";
+         })},
         {{"--levels", "007"}, with([](CommandLine& c) { c.levels = 7; })},
         {{"--levels", "1", "--levels", "3"}, with([](CommandLine& c) { c.levels = 3; })},
         {{"--seed", "18446744073709551615"}, with([](CommandLine& c) { c.seed = UINT64_MAX; })},

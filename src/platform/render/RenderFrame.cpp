@@ -514,7 +514,8 @@ struct InterfaceWalk {
                 }
             } else if (const auto* text = dynamic_cast<const Text*>(g); text && options.font) {
                 LayoutText(*options.font, text->text, size, static_cast<float>(text->fontSize),
-                           static_cast<int>(text->alignment), text->lineSpacing, colour, place, out);
+                           static_cast<int>(text->alignment), text->lineSpacing, colour, place, out,
+                           static_cast<int>(text->fontStyle));
             }
         }
     }

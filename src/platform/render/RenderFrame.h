@@ -133,10 +133,11 @@ Matrix4x4 LocalToWorld(const class Transform& transform);
 
 // Lays UTF-8 text out in a rectangle of `size` (local units, origin bottom left), wrapping at
 // spaces; each glyph quad goes through `place` (local point to screen pixels) into `out`.
-// `alignment` is 0..8: upper left, centre, right; middle ...; lower ...
+// `alignment` is 0..8: upper left, centre, right; middle ...; lower ... `style` is a FontStyle
+// (0 normal, 1 bold, 2 italic, 3 both).
 template <class Place>
 void LayoutText(const Font& font, const std::string& text, Vector2 size, float fontSize, int alignment,
-                float lineSpacing, Color color, Place place, std::vector<FlatVertex>& out);
+                float lineSpacing, Color color, Place place, std::vector<FlatVertex>& out, int style = 0);
 
 }  // namespace Platform
 

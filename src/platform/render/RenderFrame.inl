@@ -9,7 +9,7 @@ namespace Platform {
 
 template <class Place>
 void LayoutText(const Font& font, const std::string& text, Vector2 size, float fontSize, int alignment,
-                float lineSpacing, Color color, Place place, std::vector<FlatVertex>& out) {
+                float lineSpacing, Color color, Place place, std::vector<FlatVertex>& out, int style) {
     if (!font.Loaded() || !(fontSize > 0) || text.empty()) return;
     const float scale = fontSize / Font::BakeSize;
     // Lines: explicit breaks, then words that no longer fit the width.
@@ -58,15 +58,22 @@ void LayoutText(const Font& font, const std::string& text, Vector2 size, float f
             if (previous) pen += font.Kerning(*previous, *glyph) * scale;
             previous = glyph;
             if (glyph->x1 > glyph->x0) {
-                const Vector2 p0 = place(Vector2{pen + glyph->x0 * scale, baseline + glyph->y0 * scale});
-                const Vector2 p1 = place(Vector2{pen + glyph->x1 * scale, baseline + glyph->y0 * scale});
-                const Vector2 p2 = place(Vector2{pen + glyph->x1 * scale, baseline + glyph->y1 * scale});
-                const Vector2 p3 = place(Vector2{pen + glyph->x0 * scale, baseline + glyph->y1 * scale});
-                const FlatVertex v0{{p0.x, p0.y}, {glyph->u0, glyph->v0}, {r, g, b, a}, FlatKind::Glyph};
-                const FlatVertex v1{{p1.x, p1.y}, {glyph->u1, glyph->v0}, {r, g, b, a}, FlatKind::Glyph};
-                const FlatVertex v2{{p2.x, p2.y}, {glyph->u1, glyph->v1}, {r, g, b, a}, FlatKind::Glyph};
-                const FlatVertex v3{{p3.x, p3.y}, {glyph->u0, glyph->v1}, {r, g, b, a}, FlatKind::Glyph};
-                out.insert(out.end(), {v0, v1, v2, v0, v2, v3});
+                // Italic leans the glyph's top to the right of its baseline; bold draws it a second
+                // time a twentieth of the size further on.
+                const float slant = (style & 2) ? 0.2f : 0.0f;
+                const float y0 = glyph->y0 * scale, y1 = glyph->y1 * scale;
+                for (int pass = 0; pass < ((style & 1) ? 2 : 1); ++pass) {
+                    const float x = pen + static_cast<float>(pass) * fontSize * 0.05f;
+                    const Vector2 p0 = place(Vector2{x + glyph->x0 * scale + slant * y0, baseline + y0});
+                    const Vector2 p1 = place(Vector2{x + glyph->x1 * scale + slant * y0, baseline + y0});
+                    const Vector2 p2 = place(Vector2{x + glyph->x1 * scale + slant * y1, baseline + y1});
+                    const Vector2 p3 = place(Vector2{x + glyph->x0 * scale + slant * y1, baseline + y1});
+                    const FlatVertex v0{{p0.x, p0.y}, {glyph->u0, glyph->v0}, {r, g, b, a}, FlatKind::Glyph};
+                    const FlatVertex v1{{p1.x, p1.y}, {glyph->u1, glyph->v0}, {r, g, b, a}, FlatKind::Glyph};
+                    const FlatVertex v2{{p2.x, p2.y}, {glyph->u1, glyph->v1}, {r, g, b, a}, FlatKind::Glyph};
+                    const FlatVertex v3{{p3.x, p3.y}, {glyph->u0, glyph->v1}, {r, g, b, a}, FlatKind::Glyph};
+                    out.insert(out.end(), {v0, v1, v2, v0, v2, v3});
+                }
             }
             pen += glyph->advance * scale;
         }

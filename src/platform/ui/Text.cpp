@@ -14,6 +14,7 @@ void Text::Reflect(TypeBuilder<Text>& t) {
     t.Field("text", &Text::text)
         .Field("font", &Text::font)
         .Field("fontSize", &Text::fontSize)
+        .Field("fontStyle", &Text::fontStyle)
         .Field("alignment", &Text::alignment)
         .Field("lineSpacing", &Text::lineSpacing);
 }

@@ -31,6 +31,7 @@ void RegisterUITypes() {
                                                      {"LowerLeft", 6},
                                                      {"LowerCenter", 7},
                                                      {"LowerRight", 8}});
+    RegisterEnum<FontStyle>("Platform.FontStyle", {{"Normal", 0}, {"Bold", 1}, {"Italic", 2}, {"BoldAndItalic", 3}});
     RegisterEnum<Slider::Direction>("Platform.Slider.Direction",
                                     {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
 

@@ -154,6 +154,8 @@ private:
             SetFullscreen(!fullscreen);
         else if (key == SDLK_ESCAPE)
             out.push_back({WindowEvent::Kind::PauseKey});
+        else if (key == SDLK_F3)
+            out.push_back({WindowEvent::Kind::OverlayKey});
     }
 
     void Finger(const SDL_TouchFingerEvent& f, std::vector<WindowEvent>& out) {

@@ -27,6 +27,7 @@ struct WindowEvent {
         FocusLost,
         FocusGained,
         PauseKey,     // Escape
+        OverlayKey,   // F3
         Resized,      // the drawable's size changed (DrawableWidth/Height have the new one)
         PointerDown,  // the left mouse button, or a finger
         PointerMove,
