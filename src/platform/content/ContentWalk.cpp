@@ -134,7 +134,12 @@ ContentCheck WalkContent(ContentDatabase& db, const ContentRules& rules) {
         files.push_back(std::move(f));
     }
     if (rules.all) rules.all(files, issues);
+    // A file's faults together, files in path order, each file's in the order found: a level read
+    // early (an asset naming it) and held to the rules later still reads as one block.
     check.errors = db.Errors();
+    std::stable_sort(check.errors.begin(), check.errors.end(), [](const std::string& a, const std::string& b) {
+        return std::string_view(a).substr(0, a.find(": ")) < std::string_view(b).substr(0, b.find(": "));
+    });
     return check;
 }
 

@@ -48,7 +48,7 @@ struct ContentRules {
 
 struct ContentCheck {
     int files = 0;                    // project file included
-    std::vector<std::string> errors;  // oldest first, one line each
+    std::vector<std::string> errors;  // one line each: file by file in path order, each file's as found
 };
 
 // Reads the project, then every .json file below the root in path order: scenes/ as scenes,
