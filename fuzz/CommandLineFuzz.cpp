@@ -26,11 +26,13 @@ std::vector<std::string> Render(const CommandLine& line) {
     std::vector<std::string> args;
     if (line.headless) args.push_back("--headless");
     if (line.autoplay) args.push_back("--autoplay");
+    if (line.validate) args.push_back("--validate");
     if (line.frames >= 0) args.insert(args.end(), {"--frames", std::to_string(line.frames)});
     if (line.dataDir) args.insert(args.end(), {"--data-dir", *line.dataDir});
     if (!line.contentDir.empty()) args.insert(args.end(), {"--content", line.contentDir});
-    // A replay takes its seed and levels from the file: the defaults it leaves stand unsaid.
-    if (line.replay.empty()) {
+    // A replay takes its seed and levels from the file, and a check has none: the defaults they
+    // leave stand unsaid.
+    if (line.replay.empty() && !line.validate) {
         args.insert(args.end(), {"--seed", std::to_string(line.seed)});
         args.insert(args.end(), {"--levels", std::to_string(line.levels)});
     }
@@ -41,6 +43,9 @@ std::vector<std::string> Render(const CommandLine& line) {
     if (!line.screenshot.empty()) args.insert(args.end(), {"--screenshot", line.screenshot});
     if (!line.record.empty()) args.insert(args.end(), {"--record", line.record});
     if (!line.replay.empty()) args.insert(args.end(), {"--replay", line.replay});
+    if (!line.press.empty()) args.insert(args.end(), {"--press", line.press});
+    if (line.startupTimes) args.push_back("--startup-times");
+    if (line.debugOverlay) args.push_back("--debug-overlay");
     return args;
 }
 
@@ -63,6 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!line.record.empty() && !line.replay.empty()) Fail("--record and --replay taken together");
     if (!line.replay.empty() && (line.autoplay || line.frames >= 0 || line.seed != CommandLine{}.seed))
         Fail("a replay taken with a run of its own");
+
+    if (line.validate && (line.autoplay || line.frames >= 0 || line.dataDir || line.seed != CommandLine{}.seed ||
+                          line.levels != CommandLine{}.levels || !line.report.empty() || !line.screenshot.empty() ||
+                          !line.record.empty() || !line.replay.empty() || !line.press.empty() ||
+                          line.startupTimes || line.debugOverlay ||
+                          line.windowWidth != CommandLine{}.windowWidth || line.windowHeight != CommandLine{}.windowHeight))
+        Fail("a content check taken with a run of its own");
 
     const auto again = Zo::Boot::ParseCommandLine(Render(line));
     if (!again.Ok()) Fail("a taken line written back is refused: " + again.error);

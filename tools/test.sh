@@ -11,6 +11,10 @@ stage() { echo "== $* ($((SECONDS - start))s)"; }
 stage "gcc build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLASTSPOT_WERROR=ON >/dev/null
 cmake --build build -j"$(nproc)"
+# Cheap and early: a fault in the authored content is named here, file, object and field, before
+# the tests that would trip over it.
+stage "content check"
+build/lastspot --validate --content content
 stage "gcc tests"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 

@@ -32,6 +32,9 @@ const char* const CommandLineUsage =
     "                    as a finger would (\"MenuCanvas/GamePanel/SettingsButton\" opens the settings)\n"
     "  --debug-overlay   show the developer overlay: frame time, the car's speed, race place\n"
     "                    (F3 shows and hides it in the window)\n"
+    "  --validate        read all of the content without playing, list every fault in it (file,\n"
+    "                    object, component, field) and exit 0 only when there is none; only\n"
+    "                    --content (and --headless) go with it (see docs/validate.md)\n"
     "  --help            show this text\n"
     "\n"
     "Batch runs (the player bot plays, as fast as the machine allows; see docs/autoplay.md):\n"
@@ -125,6 +128,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             line.debugOverlay = true;
             continue;
         }
+        if (a == "--validate") {
+            line.validate = true;
+            continue;
+        }
         if (!takesValue) return fail("unknown option '" + a + "'", true);
         given.push_back(a);
 
@@ -164,6 +171,15 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             (a == "--levels" ? line.levels : line.onlyLevel) = static_cast<int>(n);
         }
         if (!error.empty()) return fail(std::move(error), false);
+    }
+    if (line.validate) {
+        // A check plays nothing and writes nothing: an option of a run would be quietly ignored.
+        // (--headless may stay: a check opens no window either way.)
+        if (line.autoplay) return fail("--validate runs nothing: leave out --autoplay", true);
+        if (line.startupTimes) return fail("--validate runs nothing: leave out --startup-times", true);
+        if (line.debugOverlay) return fail("--validate runs nothing: leave out --debug-overlay", true);
+        for (const std::string& g : given)
+            if (g != "--content") return fail("--validate runs nothing: leave out " + g, true);
     }
     if (!line.record.empty() && !line.replay.empty()) return fail("--record and --replay go one at a time", true);
     if (!line.replay.empty()) {

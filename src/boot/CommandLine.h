@@ -10,6 +10,7 @@ namespace Zo::Boot {
 struct CommandLine {
     bool help = false;  // --help: show the usage text and do nothing else
     bool headless = false;
+    bool validate = false;  // --validate: check the content and run nothing (only --content goes with it)
     long frames = -1;  // 0 or more; -1 runs until closed
     std::optional<std::string> dataDir;  // never empty when given
     std::string contentDir;              // empty: the default content root

@@ -13,10 +13,12 @@
 #include "boot/CommandLine.h"
 #include "boot/DebugOverlay.h"
 #include "boot/ScreenTap.h"
+#include "boot/ContentValidation.h"
 #include "boot/GameHost.h"
 #include "boot/Replay.h"
 #include "boot/StopSignals.h"
 #include "boot/WindowedGame.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/DataDir.h"
 #include "platform/prefs/DataDirLock.h"
 #include "platform/render/Screen.h"
@@ -161,6 +163,22 @@ int RunGame(const CommandLine& line, const std::string& dataDir, bool hasDisplay
     return record ? WriteReplay(line.record, *record) : 0;
 }
 
+// Every fault of the content on standard output, one a line, then the count: 0 when there is
+// none, 1 otherwise. It needs no data directory and takes no lock: a game may be running.
+int RunValidate(const std::string& contentDir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(contentDir, ec)) return Fail("no content directory at " + contentDir);
+    // The faults are the output; the loader's log would say each of them a second time.
+    const bool quiet = Platform::IsLogQuiet();
+    Platform::SetLogQuiet(true);
+    const ContentValidation check = ValidateContent(contentDir);
+    Platform::SetLogQuiet(quiet);
+    for (const std::string& e : check.errors) std::printf("%s\n", e.c_str());
+    std::printf("%s\n", check.Summary().c_str());
+    std::fflush(stdout);
+    return check.Ok() ? 0 : 1;
+}
+
 // A fresh directory for a replay's stored state, or empty (with `error`).
 std::string MakeScratchDir(const Platform::EnvLookup& getEnv, std::string& error) {
     const auto tmp = getEnv("TMPDIR");
@@ -185,6 +203,15 @@ int RunProgram(const std::vector<std::string>& args, const std::string& defaultC
     if (line.help) {
         std::fputs(CommandLineUsage, stdout);
         return 0;
+    }
+    const auto resolveContentDir = [&] {
+        if (!line.contentDir.empty()) return;
+        const auto env = getEnv("LASTSPOT_CONTENT_DIR");
+        line.contentDir = env && !env->empty() ? *env : defaultContentDir;
+    };
+    if (line.validate) {
+        resolveContentDir();
+        return RunValidate(line.contentDir);
     }
     // A replay is read whole before anything is made or written: a bad one costs nothing.
     std::optional<Replay> play;
@@ -240,10 +267,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& defaultC
     if (play)
         if (const std::string error = PutReplayState(*play, dir.path); !error.empty()) return Fail(error);
 
-    if (line.contentDir.empty()) {
-        const auto env = getEnv("LASTSPOT_CONTENT_DIR");
-        line.contentDir = env && !env->empty() ? *env : defaultContentDir;
-    }
+    resolveContentDir();
     const auto named = [&](const char* name) {
         const auto value = getEnv(name);
         return value && !value->empty();

@@ -100,6 +100,15 @@ TEST(CommandLine, RefusesEveryBadValueWithTheOptionAndWhatItGot) {
         {{"--press", "MenuCanvas/GamePanel/SettingsButton"}, "--press goes with --screenshot, without --autoplay", true},
         {{"--press", "A", "--screenshot", "s.png", "--autoplay"}, "--press goes with --screenshot, without --autoplay", true},
         {{"--press", "", "--screenshot", "s.png"}, "--press needs a path, got an empty one", false},
+        // A content check runs nothing: an option of a run would be quietly ignored.
+        {{"--validate", "--autoplay"}, "--validate runs nothing: leave out --autoplay", true},
+        {{"--frames", "10", "--validate"}, "--validate runs nothing: leave out --frames", true},
+        {{"--validate", "--data-dir", "d"}, "--validate runs nothing: leave out --data-dir", true},
+        {{"--validate", "--content", "c", "--seed", "1"}, "--validate runs nothing: leave out --seed", true},
+        {{"--validate", "--replay", "r"}, "--validate runs nothing: leave out --replay", true},
+        {{"--validate", "--content"}, "--content needs a directory", true},
+        {{"--validate", "--debug-overlay"}, "--validate runs nothing: leave out --debug-overlay", true},
+        {{"--startup-times", "--validate"}, "--validate runs nothing: leave out --startup-times", true},
         // The first fault stops the reading: a later --help does not hide it.
         {{"--levels", "x", "--help"}, "--levels needs a number of 0 or more, got 'x'", false},
     };
@@ -175,6 +184,11 @@ TEST(CommandLine, AcceptsEveryValueInsideItsRange) {
              c.windowWidth = 300, c.windowHeight = 400;
              c.frames = 60;
              c.record = "r";
+         })},
+        {{"--validate"}, with([](CommandLine& c) { c.validate = true; })},
+        {{"--headless", "--validate", "--content", "c"}, with([](CommandLine& c) {
+             c.validate = c.headless = true;
+             c.contentDir = "c";
          })},
         {{"--replay", "run.replay", "--headless", "--data-dir", "d", "--report", "r.json", "--content", "c"},
          with([](CommandLine& c) {

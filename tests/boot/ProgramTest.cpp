@@ -70,6 +70,43 @@ TEST(Program, RefusesABadLineBeforeReadingOrWritingAnything) {
     }
 }
 
+// The content check prints its lines and a count, and its exit status says whether there was a
+// fault; it needs no data directory and makes none.
+TEST(Program, TheContentCheckExitsZeroOnlyWithoutFaults) {
+    TempDir root;
+    const std::string broken = root.File("content");
+    fs::copy(kContent, broken, fs::copy_options::recursive);
+    // A file nothing names is checked too.
+    Testing::WriteFile(broken + "/templates/Stray.json", "[]");
+    struct Case {
+        std::string content;
+        int exit;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {kContent, 0, kContent + ": "},
+        {broken, 1,
+         "content/templates/Stray.json: expected an object, found a list\n" + broken + ": "},
+        {root.File("nowhere"), 1, "lastspot: no content directory at " + root.File("nowhere") + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        ChildProcess child([&] {
+            const Platform::EnvLookup env = [&](const char* name) -> std::optional<std::string> {
+                if (std::string_view(name) == "LASTSPOT_DATA_DIR") return root.File("data");
+                const char* value = std::getenv(name);
+                return value ? std::optional<std::string>(value) : std::nullopt;
+            };
+            return Zo::Boot::RunProgram({"--validate", "--content", c.content}, kContent, {"lastspot", "LASTSPOT_DATA_DIR"},
+                                        env);
+        });
+        ASSERT_TRUE(child.Wait(30));
+        EXPECT_EQ(child.ExitCode(), c.exit) << child.Output();
+        EXPECT_EQ(child.Output().rfind(c.output, 0), 0u) << child.Output();
+        EXPECT_FALSE(fs::exists(root.File("data")));
+    }
+}
+
 TEST(Program, AReportThatCannotBeWrittenStopsTheRunBeforeItChangesTheProgress) {
     TempDir data;
     Testing::WriteFile(data.File("prefs.json"), kStored);

@@ -176,10 +176,12 @@ bool ContentDatabase::LoadProject(std::string_view fileName) {
     if (auto scenes = doc.find("scenes"); scenes != doc.end()) {
         r.PushField("scenes");
         if (!scenes->is_object()) r.Error("expected an object of scene names to paths, found " + JsonKind(*scenes));
-        else if (Engine::HasCurrent())
+        else
             for (auto it = scenes->begin(); it != scenes->end(); ++it) {
                 if (it.value().is_string()) {
-                    Engine::Current().Scenes().RegisterScene(it.key(), it.value().get<std::string>());
+                    sceneFiles[it.key()] = it.value().get<std::string>();
+                    if (Engine::HasCurrent())
+                        Engine::Current().Scenes().RegisterScene(it.key(), it.value().get<std::string>());
                     continue;
                 }
                 r.PushField(it.key());
@@ -235,6 +237,15 @@ void ContentDatabase::InstallSceneBuilder() {
 }
 
 bool ContentDatabase::BuildScene(Scene& scene, const std::string& path) {
+    std::vector<std::unique_ptr<GameObject>> roots;
+    if (!ReadSceneObjects(path, roots)) return false;
+    std::vector<GameObject*> added;
+    for (auto& root : roots) added.push_back(Hierarchy::AddRoot(scene, std::move(root), false));
+    for (GameObject* go : added) Hierarchy::Activate(go);
+    return true;
+}
+
+bool ContentDatabase::ReadSceneObjects(const std::string& path, std::vector<std::unique_ptr<GameObject>>& roots) {
     Json doc;
     std::string why;
     ReadResult read = ReadJson(path, doc, why);
@@ -262,9 +273,7 @@ bool ContentDatabase::BuildScene(Scene& scene, const std::string& path) {
     // Every object exists before any field is read (references may point forward), and every
     // field is read before anything wakes.
     r.ReadFields();
-    std::vector<GameObject*> added;
-    for (auto& root : r.TakeRoots()) added.push_back(Hierarchy::AddRoot(scene, std::move(root), false));
-    for (GameObject* go : added) Hierarchy::Activate(go);
+    roots = r.TakeRoots();
     return true;
 }
 

@@ -46,6 +46,10 @@ public:
     // Fills a fresh scene from a file (relative to the root): builds every object, reads every
     // field, then activates the roots in order. False only when the file is missing or not JSON.
     bool BuildScene(Scene& scene, const std::string& path);
+    // The same reading without a scene: every object built and every field read into dormant
+    // roots that nothing wakes (content checks look at them). False only when the file is
+    // missing or not JSON.
+    bool ReadSceneObjects(const std::string& path, std::vector<std::unique_ptr<GameObject>>& roots);
 
     // A data asset by name ("assets/<name>.json"), loaded on first use and kept for the run.
     // None when missing, broken or not of the asked type (typeid(DataAsset) accepts any).
@@ -62,6 +66,8 @@ public:
     GameObject* GetTemplate(std::string_view path);
 
     const std::vector<LayerPair>& Collisions() const { return collisions; }
+    // The project's scene names and the files they stand for, as written.
+    const std::map<std::string, std::string, std::less<>>& SceneFiles() const { return sceneFiles; }
     // The collision table's answer for two layers: the last row naming the pair, else true.
     bool LayersCollide(int a, int b) const;
 
@@ -96,6 +102,7 @@ private:
     std::string root;
     std::string rootLabel;  // how errors name the root: its directory name ("content")
     std::vector<LayerPair> collisions;
+    std::map<std::string, std::string, std::less<>> sceneFiles;
     std::vector<std::string> errors;
     std::map<std::string, AssetEntry, std::less<>> assets;
     std::map<std::string, TemplateEntry, std::less<>> templates;

@@ -25,6 +25,7 @@ void Log(std::string_view line) {
 }
 
 void SetLogQuiet(bool quiet) { Quiet() = quiet; }
+bool IsLogQuiet() { return Quiet(); }
 
 LogCapture::LogCapture() { Captures().push_back(this); }
 LogCapture::~LogCapture() {

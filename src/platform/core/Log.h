@@ -10,6 +10,7 @@ namespace Platform {
 // capture that is open, so tests can read exactly what the game said.
 void Log(std::string_view line);
 void SetLogQuiet(bool quiet);
+bool IsLogQuiet();
 
 // Collects every line logged while it is alive. Captures nest; each sees all lines.
 class LogCapture {
