@@ -1,8 +1,10 @@
 #include "menus/MenuTypes.h"
 
+#include "menus/CurrencyDrop.h"
 #include "menus/CurrencyPanel.h"
 #include "menus/MenuManager.h"
 #include "menus/Panels.h"
+#include "menus/WinCurrency.h"
 #include "platform/core/Reflection.h"
 
 namespace Zo {
@@ -18,6 +20,11 @@ void RegisterMenuTypes() {
     RegisterComponent<Managers::Menu::CurrencyUI>("Zo.Managers.Menu.CurrencyUI");
     RegisterComponent<LooneyToonsScript>("LooneyToonsScript");
     RegisterComponent<Managers::MenuManager>("Zo.Managers.MenuManager");
+    RegisterComponent<Game::WinCurrencyPanel>("Game.WinCurrencyPanel");
+    RegisterComponent<Game::WinCurrencySpawner>("Game.WinCurrencySpawner");
+    RegisterComponent<Managers::CurrencyDropManager>("Zo.Managers.CurrencyDropManager");
+    RegisterComponent<Managers::CurrencyDropElementController>("Zo.Managers.CurrencyDropElementController");
+    RegisterComponent<Managers::CurrencyDropText>("Zo.Managers.CurrencyDropText");
 }
 
 }  // namespace Zo

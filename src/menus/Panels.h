@@ -8,6 +8,10 @@
 #include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
 
+namespace Game {
+class WinCurrencySpawner;
+}
+
 
 // The iris of the loading screen: it only drives the width of its shape (how that reads as a
 // closing screen is the content's business). Closing from whatever width the shape has, so a close
@@ -73,7 +77,8 @@ public:
 
     void Initialize() override;
     void Appear(const Events::EventArgs* eventArgs) override;
-    // The money reward ends by bringing in the next button.
+    // The coin shower pays the level's money into the wallet and brings in the next button once
+    // its last coin has started to fly. Without a shower authored the wallet earns it at once.
     void ShowMoneys();
     // The next button: fade out and move on. With no leaderboard screen in the game yet, the next
     // button goes straight to the next level through the loading screen.
@@ -82,6 +87,7 @@ public:
     Platform::Ref<Platform::Transform> nextButton;
     float nextBtnShowDuration = 0.5f;
     Platform::Ease nextBtnShowEase = Platform::Ease::OutBack;
+    Platform::Ref<::Game::WinCurrencySpawner> currencySpawner;
 
 private:
     void ShowNextButton();

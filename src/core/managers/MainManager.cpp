@@ -25,6 +25,7 @@ void MainManager::Reflect(Platform::TypeBuilder<MainManager>& t) {
         .Field("audioManager", &MainManager::audioManager)
         .Field("inputManager", &MainManager::inputManager)
         .Field("menuManager", &MainManager::menuManager)
+        .Field("currencyDropManager", &MainManager::currencyDropManager)
         .Field("currencyManager", &MainManager::currencyManager)
         .Field("assetManager", &MainManager::assetManager)
         .Field("sdkManager", &MainManager::sdkManager)
@@ -40,6 +41,7 @@ Game::GameManager* MainManager::GetGameManager() const { return gameManager.Get(
 IAudioManager* MainManager::GetAudioManager() const { return audioManager.Get(); }
 IInputManager* MainManager::GetInputManager() const { return inputManager.Get(); }
 IMenuManager* MainManager::GetMenuManager() const { return menuManager.Get(); }
+ICurrencyDropManager* MainManager::GetCurrencyDropManager() const { return currencyDropManager.Get(); }
 PoolingManager* MainManager::GetPoolingManager() const { return poolingManager.Get(); }
 SDKManager* MainManager::GetSdkManager() const { return sdkManager.Get(); }
 

@@ -33,6 +33,7 @@ class RemoteConfigManager;
 class IAudioManager;
 class IInputManager;
 class IMenuManager;
+class ICurrencyDropManager;
 
 // The root of all managers, in "ManagerScene". When it wakes it fixes the frame rate and runs the
 // start-up sequence; everything else reaches the managers through MainManager::Instance().
@@ -62,6 +63,8 @@ public:
     IAudioManager* GetAudioManager() const;
     IInputManager* GetInputManager() const;
     IMenuManager* GetMenuManager() const;
+    // The currency drop effects, or none in a scene without them.
+    ICurrencyDropManager* GetCurrencyDropManager() const;
     CurrencyManager* GetCurrencyManager() const { return currencyManager.Get(); }
     EventManager* GetEventManager() const { return eventManager.get(); }
     SettingsManager* GetSettingsManager() const { return settingsManager.Get(); }
@@ -84,6 +87,7 @@ public:
     Platform::Ref<IAudioManager> audioManager;
     Platform::Ref<IInputManager> inputManager;
     Platform::Ref<IMenuManager> menuManager;
+    Platform::Ref<ICurrencyDropManager> currencyDropManager;
     Platform::AssetRef<CurrencyManager> currencyManager;
     Platform::AssetRef<AssetManager> assetManager;
     Platform::Ref<SDKManager> sdkManager;
