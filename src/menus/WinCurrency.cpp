@@ -97,7 +97,10 @@ Platform::Routine WinCurrencyPanel::MoneyChangeRoutine(float nextAmount) {
         currencyAmount += std::clamp(t, 0.0f, 1.0f) * (nextAmount - currencyAmount);
         ShowLabel(currencyAmount);
         t += 2.0f * Platform::Time::DeltaTime();
-        co_await Platform::NextFrame{};
+        // A paused game holds the count where it is: a step moves by t whether time went by or not.
+        do {
+            co_await Platform::NextFrame{};
+        } while (Platform::Time::DeltaTime() <= 0.0f);
     }
     // Landing on the target itself, so that the next count does not start below what the label
     // already read.
