@@ -191,6 +191,15 @@ TEST_F(WinReward, ARewardCutShortStillPaysOnce) {
     }
 }
 
+TEST_F(WinReward, QuittingDuringTheShowerPaysTheRewardBeforeTheGameGoes) {
+    Start(250);
+    Seconds(0.3f);
+    ASSERT_TRUE(spawner->Pending());
+    engine.Quit();
+    EXPECT_EQ(earnings, std::vector<int>{250});
+    EXPECT_EQ(Platform::PlayerPrefs::GetInt("Currency0"), 100 + 250);
+}
+
 TEST_F(WinReward, ANewRewardPaysTheOneStillSpawning) {
     Start(250);
     Seconds(0.2f);
