@@ -1,5 +1,6 @@
 #include "menus/MenuTypes.h"
 
+#include "menus/CurrencyDrop.h"
 #include "menus/CurrencyPanel.h"
 #include "menus/MenuManager.h"
 #include "menus/Panels.h"
@@ -7,6 +8,7 @@
 #include "menus/SettingsPanel.h"
 #include "menus/TutorialPanel.h"
 #include "menus/UIComponents.h"
+#include "menus/WinCurrency.h"
 #include "platform/core/Reflection.h"
 
 namespace Zo {
@@ -31,6 +33,11 @@ void RegisterMenuTypes() {
     RegisterComponent<SafeArea>("SafeArea");
     RegisterComponent<Utility::FillPanel>("Zo.Utility.FillPanel");
     RegisterComponent<Utility::FPSText>("Zo.Utility.FPSText");
+    RegisterComponent<Game::WinCurrencyPanel>("Game.WinCurrencyPanel");
+    RegisterComponent<Game::WinCurrencySpawner>("Game.WinCurrencySpawner");
+    RegisterComponent<Managers::CurrencyDropManager>("Zo.Managers.CurrencyDropManager");
+    RegisterComponent<Managers::CurrencyDropElementController>("Zo.Managers.CurrencyDropElementController");
+    RegisterComponent<Managers::CurrencyDropText>("Zo.Managers.CurrencyDropText");
 }
 
 }  // namespace Zo

@@ -8,9 +8,12 @@
 #include "core/events/EventManager.h"
 #include "core/events/EventRunner.h"
 #include "core/events/Listener.h"
+#include "core/economy/ScoreController.h"
+#include "core/game/GameManager.h"
 #include "core/game/LevelProgress.h"
 #include "core/managers/MainManager.h"
 #include "core/managers/ManagerInterfaces.h"
+#include "menus/WinCurrency.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
@@ -139,7 +142,8 @@ void WinPanel::Reflect(Platform::TypeBuilder<WinPanel>& t) {
     t.Base<PanelManager>();
     t.Field("nextButton", &WinPanel::nextButton)
         .Field("nextBtnShowDuration", &WinPanel::nextBtnShowDuration)
-        .Field("nextBtnShowEase", &WinPanel::nextBtnShowEase);
+        .Field("nextBtnShowEase", &WinPanel::nextBtnShowEase)
+        .Field("currencySpawner", &WinPanel::currencySpawner);
     t.Method("ShowPodium", &WinPanel::ShowPodium)
         .Method("ShowMoneys", &WinPanel::ShowMoneys)
         .Method("ShowLeaderBoard", &WinPanel::ShowLeaderBoard);
@@ -163,7 +167,6 @@ void WinPanel::Initialize() {
 void WinPanel::Appear(const EventArgs* eventArgs) {
     PanelManager::Appear(eventArgs);
     ShowPodium();
-    // The coin reward is not in the game yet; the win screen goes straight to the step after it.
     ShowMoneys();
 }
 
@@ -184,7 +187,18 @@ void WinPanel::Disappear() {
     podiumShown = false;
 }
 
-void WinPanel::ShowMoneys() { ShowNextButton(); }
+void WinPanel::ShowMoneys() {
+    MainManager* main = MainManager::Instance();
+    Game::GameManager* game = main ? main->GetGameManager() : nullptr;
+    Game::ScoreController* score = game ? game->scoreController.Get() : nullptr;
+    const int earned = score ? score->EarnedMoney() : 0;
+    if (currencySpawner) {
+        currencySpawner->StartSpawn(earned, Platform::Tied(this, [this] { ShowNextButton(); }));
+        return;
+    }
+    if (earned > 0) EventRunner::EarnCurrency(0, earned, false);
+    ShowNextButton();
+}
 
 void WinPanel::ShowNextButton() {
     if (!nextButton) return;

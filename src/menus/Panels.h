@@ -9,6 +9,9 @@
 #include "platform/tween/Tween.h"
 
 class PopupController;
+namespace Game {
+class WinCurrencySpawner;
+}
 
 
 // The iris of the loading screen: it only drives the width of its shape (how that reads as a
@@ -80,7 +83,8 @@ public:
     void Disappear() override;
     // The showroom on, with the level's winners on its podium.
     void ShowPodium();
-    // The money reward ends by bringing in the next button.
+    // The coin shower pays the level's money into the wallet and brings in the next button once
+    // its last coin has started to fly. Without a shower authored the wallet earns it at once.
     void ShowMoneys();
     // The next button: fade out and move on. With no leaderboard screen in the game yet, the next
     // button goes straight to the next level through the loading screen.
@@ -89,6 +93,7 @@ public:
     Platform::Ref<Platform::Transform> nextButton;
     float nextBtnShowDuration = 0.5f;
     Platform::Ease nextBtnShowEase = Platform::Ease::OutBack;
+    Platform::Ref<::Game::WinCurrencySpawner> currencySpawner;
 
 private:
     void ShowNextButton();

@@ -15,6 +15,7 @@
 #include "core/events/EventManager.h"
 #include "core/events/Listener.h"
 #include "core/game/LevelList.h"
+#include "core/economy/CurrencyManager.h"
 #include "core/managers/MainManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
@@ -85,18 +86,53 @@ TEST_F(AutoplayTest, TwentyLevelsFromNothingAgreeWithTheStoredProgressAndAnalyti
             EXPECT_GT(level.score, 0);
         }
     }
-    // The game's own total is the score of the won levels as the bot counted it; the level money
-    // stays out of the wallet until a win reward hands it over.
-    int wonScore = 0;
-    for (const Zo::Boot::LevelRecord& level : report.levels)
+    // The game's own total is the score of the won levels as the bot counted it; the wallet holds
+    // their money, paid by the win screen, except the last level's: the run ends at its result,
+    // before its win screen comes.
+    int wonScore = 0, paid = 0;
+    for (size_t i = 0; i < report.levels.size(); ++i) {
+        const Zo::Boot::LevelRecord& level = report.levels[i];
         if (level.win) wonScore += level.score;
+        if (level.win && i + 1 < report.levels.size()) paid += level.money;
+    }
     EXPECT_EQ(stored.GetInt("_PLAYER_SCORE", 0), wonScore);
-    EXPECT_EQ(stored.GetInt("Currency0", 0), 0);
+    EXPECT_EQ(stored.GetInt("Currency0", 0), paid);
     std::vector<std::pair<std::string, std::string>> actual;
     for (const nlohmann::json& line : Analytics(dir))
         actual.push_back({line.value("status", ""), line.value("name", "")});
     EXPECT_EQ(actual, expected);
     EXPECT_TRUE(order.levels.size() == static_cast<size_t>(levelCount) || completed >= levelCount);
+}
+
+TEST_F(AutoplayTest, AWonLevelPaysItsMoneyIntoTheWalletOnce) {
+    struct Case {
+        const char* name;
+        float menuDelay;  // game seconds from the result to the next level
+    } cases[] = {
+        {"the next level cuts the coin shower short", 1.0f},
+        {"the whole shower plays", 4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = dir / std::to_string(c.menuDelay);
+        fs::create_directories(data);
+        auto options = Options(4, 1, data);
+        options.menuDelay = c.menuDelay;
+        Zo::Boot::AutoplayRun run(options);
+        const Zo::Boot::AutoplayReport& report = run.Run();
+        ASSERT_TRUE(run.Error().empty()) << run.Error();
+        // Levels won before the last: the last one's win screen never comes in a run that ends there.
+        int paid = 0, paidLevels = 0;
+        for (size_t i = 0; i + 1 < report.levels.size(); ++i)
+            if (report.levels[i].win && report.levels[i].money > 0) {
+                paid += report.levels[i].money;
+                ++paidLevels;
+            }
+        ASSERT_GT(paidLevels, 0) << "no won level with money to pay before the last";
+        const auto* wallet = Zo::Managers::MainManager::Instance()->GetCurrencyManager();
+        EXPECT_EQ(wallet->Balance(0), paid);
+        EXPECT_EQ(Platform::PrefsStore(data.string()).GetInt("Currency0", -1), paid);
+    }
 }
 
 TEST_F(AutoplayTest, TheSameSeedAndStateGiveTheSameReport) {

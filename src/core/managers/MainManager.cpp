@@ -26,6 +26,7 @@ void MainManager::Reflect(Platform::TypeBuilder<MainManager>& t) {
         .Field("audioManager", &MainManager::audioManager)
         .Field("inputManager", &MainManager::inputManager)
         .Field("menuManager", &MainManager::menuManager)
+        .Field("currencyDropManager", &MainManager::currencyDropManager)
         .Field("currencyManager", &MainManager::currencyManager)
         .Field("assetManager", &MainManager::assetManager)
         .Field("sdkManager", &MainManager::sdkManager)
@@ -44,6 +45,7 @@ IAudioManager* MainManager::GetAudioManager() const { return audioManager.Get();
 IInputManager* MainManager::GetInputManager() const { return inputManager.Get(); }
 IMenuManager* MainManager::GetMenuManager() const { return menuManager.Get(); }
 ICarShowroom* MainManager::GetCarShowRoom() const { return carShowRoom.Get(); }
+ICurrencyDropManager* MainManager::GetCurrencyDropManager() const { return currencyDropManager.Get(); }
 PoolingManager* MainManager::GetPoolingManager() const { return poolingManager.Get(); }
 SDKManager* MainManager::GetSdkManager() const { return sdkManager.Get(); }
 

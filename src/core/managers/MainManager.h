@@ -35,6 +35,7 @@ class IAudioManager;
 class IInputManager;
 class IMenuManager;
 class ICarShowroom;
+class ICurrencyDropManager;
 
 // The root of all managers, in "ManagerScene". When it wakes it fixes the frame rate and runs the
 // start-up sequence; everything else reaches the managers through MainManager::Instance().
@@ -66,6 +67,8 @@ public:
     IMenuManager* GetMenuManager() const;
     ICarShowroom* GetCarShowRoom() const;
     ::ShopManager* GetShopManager() const { return shopManager.Get(); }
+    // The currency drop effects, or none in a scene without them.
+    ICurrencyDropManager* GetCurrencyDropManager() const;
     CurrencyManager* GetCurrencyManager() const { return currencyManager.Get(); }
     EventManager* GetEventManager() const { return eventManager.get(); }
     SettingsManager* GetSettingsManager() const { return settingsManager.Get(); }
@@ -88,6 +91,7 @@ public:
     Platform::Ref<IAudioManager> audioManager;
     Platform::Ref<IInputManager> inputManager;
     Platform::Ref<IMenuManager> menuManager;
+    Platform::Ref<ICurrencyDropManager> currencyDropManager;
     Platform::AssetRef<CurrencyManager> currencyManager;
     Platform::AssetRef<AssetManager> assetManager;
     Platform::Ref<SDKManager> sdkManager;

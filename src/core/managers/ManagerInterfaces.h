@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/math/Vector3.h"
 
 namespace Zo::Managers {
 
@@ -31,6 +32,29 @@ public:
     // False, with nothing shown, when there is no won level to show the winners of.
     virtual bool ShowPodium() = 0;
     virtual void HidePodium() = 0;
+};
+
+namespace Currencies {
+// The look of a currency drop in the world; the drop's authored looks are in this order.
+enum class CurrencyDropElement : int { Dollar = 0, Diamond = 1, Coin = 2 };
+}  // namespace Currencies
+
+// The currency drops: a gain made somewhere in the world pops out there, hops to the ground and
+// then flies into the wallet's row (or floats up there as "+N"); the wallet earns it only when it
+// arrives. They live with the menus, which hold the rows; whoever makes a gain reaches them here.
+class ICurrencyDropManager : public Platform::Component {
+public:
+    // A drop at startPosition that, currencyEndDelay seconds after its hop of jumpTime, flies
+    // (flyCurrency) or turns into a floating text. targetScale is not used by the drop itself.
+    virtual void CurrencyDropElement(Currencies::CurrencyDropElement look, Platform::Vector3 startPosition,
+                                     float targetScale, int increasingAmount, int currencyElementId,
+                                     bool flyCurrency, float currencyEndDelay, float jumpPower,
+                                     float jumpTime) = 0;
+    // An icon from the screen point of flyPosition into the row of the currency, earning on arrival.
+    virtual void FlyCurrency(Platform::Vector3 flyPosition, int increasingAmount, int currencyElementId) = 0;
+    // "+amount" by the row of the currency, earning once it has popped.
+    virtual void CurrencyText(Platform::Vector3 position, int increasingAmount, int currencyElementId,
+                              float targetScale) = 0;
 };
 
 }  // namespace Zo::Managers
