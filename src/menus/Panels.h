@@ -75,8 +75,8 @@ public:
     void Appear(const Events::EventArgs* eventArgs) override;
     // The money reward ends by bringing in the next button.
     void ShowMoneys();
-    // The next button: fade out and move on. With no leaderboard screen in the game yet, the next
-    // button goes straight to the next level through the loading screen.
+    // The next button: fade out and bring in the leaderboard, whose own button moves on. Menus
+    // without a leaderboard panel go straight to the next level through the loading screen.
     void ShowLeaderBoard();
 
     Platform::Ref<Platform::Transform> nextButton;
