@@ -292,6 +292,7 @@ void LeaderBoardManager::ScrollUpdate() {
         ++rowsPassed;
         Tick();
     }
+    FadeRowsOutsideTheWindow();
 }
 
 void LeaderBoardManager::Tick() {
@@ -309,8 +310,6 @@ void LeaderBoardManager::FinishClimb(int newScore) {
 }
 
 // ----- the window
-
-void LeaderBoardManager::LateUpdate() { FadeRowsOutsideTheWindow(); }
 
 void LeaderBoardManager::FadeRowsOutsideTheWindow() {
     // The board shows its rows around the player's line; rows scrolled past its edges fade out

@@ -77,7 +77,6 @@ public:
     // Rows the running (or last) climb has passed, each with its tick.
     int RowsPassed() const { return rowsPassed; }
 
-    void LateUpdate() override;
     void OnDestroy() override;
 
     // Authored.
