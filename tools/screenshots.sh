@@ -35,3 +35,15 @@ done
 shot park 4 420 1   # the first row of Level 5: parked, the next section ahead
 shot fail 3 785 1   # Level 4, second section: the opponents take the row
 shot win 0 355 1    # Level 1: the last spot of the row, the winning turn
+
+# The leaderboard halfway through a climb after a won level: no autoplay option reaches it (the
+# batch run moves on by itself after a win), so the display test that presses NEXT draws it.
+tests=$(dirname "$bin")/tests/test_display
+if [ -x "$tests" ] && command -v xvfb-run >/dev/null; then
+    LASTSPOT_SHOTS="$out" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$tests" \
+        --gtest_filter='*TheLeaderBoardMidClimb*' >"$work/leaderboard.log" 2>&1 ||
+        { echo "screenshots.sh: leaderboard-climb failed:" >&2; cat "$work/leaderboard.log" >&2; exit 1; }
+    echo "$out/leaderboard-climb.png"
+else
+    echo "screenshots.sh: leaderboard-climb skipped (needs $tests and xvfb-run)" >&2
+fi
