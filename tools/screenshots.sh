@@ -68,3 +68,14 @@ grep -q '"successPanelAppearTime": 0.2' "$work/content/assets/EditorGameSettings
     --data-dir "$work/win-reward" --report "$work/win-reward.json" >"$work/win-reward.log" 2>&1 ||
     { echo "screenshots.sh: win-reward failed:" >&2; cat "$work/win-reward.log" >&2; exit 1; }
 echo "$out/win-reward.png"
+# The leaderboard halfway through a climb after a won level: no autoplay option reaches it (the
+# batch run moves on by itself after a win), so the display test that presses NEXT draws it.
+tests=$(dirname "$bin")/tests/test_display
+if [ -x "$tests" ] && command -v xvfb-run >/dev/null; then
+    LASTSPOT_SHOTS="$out" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$tests" \
+        --gtest_filter='*TheLeaderBoardMidClimb*' >"$work/leaderboard.log" 2>&1 ||
+        { echo "screenshots.sh: leaderboard-climb failed:" >&2; cat "$work/leaderboard.log" >&2; exit 1; }
+    echo "$out/leaderboard-climb.png"
+else
+    echo "screenshots.sh: leaderboard-climb skipped (needs $tests and xvfb-run)" >&2
+fi

@@ -17,7 +17,7 @@ void NameGenerator::Reflect(Platform::TypeBuilder<NameGenerator>& t) {
         .Field("_maxLength", &NameGenerator::_maxLength, 1, 64);
 }
 
-void NameGenerator::Awake() {
+void NameGenerator::Prepare() {
     if (!_wordlist) {
         Platform::Log("NameGenerator: no word list is set; every name is empty");
         return;
@@ -26,10 +26,16 @@ void NameGenerator::Awake() {
     _wordlist->EnsureTrained(content ? content->Root() : std::string("."));
 }
 
-std::string NameGenerator::GenerateName() {
+std::string NameGenerator::GenerateName() { return GenerateName(Utility::GameRandom()); }
+
+std::string NameGenerator::GenerateName(Platform::Random& capitals) {
     _name = _wordlist ? _wordlist->GenerateName(_minLength, _maxLength) : std::string();
-    if (Utility::GameRandom().Value() <= 0.5f) _name = UppercaseFirst(_name);
+    if (capitals.Value() <= 0.5f) _name = UppercaseFirst(_name);
     return _name;
+}
+
+void NameGenerator::SetRandomSeed(int seed) {
+    if (_wordlist) _wordlist->SetRandomSeed(seed);
 }
 
 std::string NameGenerator::UppercaseFirst(const std::string& s) {

@@ -7,7 +7,8 @@
 namespace Platform {
 template <class T>
 class TypeBuilder;
-}
+class Random;
+}  // namespace Platform
 namespace Zo::LeaderBoard::Runtime {
 class MarkovWordlist;
 }
@@ -21,9 +22,17 @@ class NameGenerator : public Platform::Component {
 public:
     static void Reflect(Platform::TypeBuilder<NameGenerator>& t);
 
-    void Awake() override;
-    // Also kept as the last name.
+    void Awake() override { Prepare(); }
+    // Makes the word list ready (trained once). Also for callers that need names before this
+    // object has first been active.
+    void Prepare();
+    // Also kept as the last name. The capitals are drawn from the game's shared random source.
     std::string GenerateName();
+    // The same, with the capitals drawn from the caller's stream: a caller that must not disturb
+    // the shared source (the race draws from it) brings its own.
+    std::string GenerateName(Platform::Random& capitals);
+    // Restarts the word list's own stream, so a seed gives the same raw names again.
+    void SetRandomSeed(int seed);
     const std::string& LastName() const { return _name; }
     // "" stays ""; otherwise the first character in upper case, the rest as it is.
     static std::string UppercaseFirst(const std::string& s);

@@ -52,6 +52,11 @@ void MenuManager::Initialize() {
     isInitialized = true;
 }
 
+IScoreBoard* MenuManager::ScoreBoard() const {
+    if (!leaderBoardPanel) return nullptr;
+    return leaderBoardPanel->GetGameObject()->GetComponentInChildren<IScoreBoard>(true);
+}
+
 void MenuManager::LevelStart(const EventArgs*) {
     youWin = false;
     gameOver = false;
@@ -118,6 +123,8 @@ Platform::Routine MenuManager::PostLevelRestart() {
     co_await Platform::WaitRealSeconds{0.5f};
     if (failPanel) failPanel->Disappear();
     if (successPanel) successPanel->Disappear();
+    // The board leads on to the next level and goes with it, however the level was moved on.
+    if (leaderBoardPanel) leaderBoardPanel->Disappear();
     if (gamePanel) gamePanel->Appear(nullptr);
 }
 

@@ -30,6 +30,8 @@ public:
 
     // Once: the panels, then the bus. A second call does nothing.
     void Initialize() override;
+    // The score board somewhere in the leaderboard panel.
+    IScoreBoard* ScoreBoard() const override;
 
     void LevelStart(const Events::EventArgs* args);
     void LevelFail(const Events::EventArgs* args);
@@ -56,7 +58,8 @@ public:
     bool GameOver() const { return gameOver; }
     bool IsInitialized() const { return isInitialized; }
 
-    // Authored. The shop and leaderboard screens are any panel for now.
+    // Authored. The shop and leaderboard screens are any panel to the manager; the leaderboard
+    // panel holds a score board (IScoreBoard) among its components or below them.
     Platform::Ref<Menu::GamePanel> gamePanel;
     Platform::Ref<Menu::PanelManager> shopPanel;
     Platform::Ref<::TutorialPanel> tutorialPanel;

@@ -14,6 +14,8 @@
 #include "core/managers/MainManager.h"
 #include "core/managers/ManagerInterfaces.h"
 #include "menus/WinCurrency.h"
+#include "menus/CurrencyPanel.h"
+#include "menus/MenuManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/Text.h"
 
 using Zo::Managers::MainManager;
+using Zo::Managers::MenuManager;
 using Zo::Managers::Events::EventArgs;
 using Zo::Managers::Events::EventRunner;
 using Zo::Managers::Events::EventTypes;
@@ -223,7 +226,11 @@ void WinPanel::ShowLeaderBoard() {
         nextButton->GetGameObject()->SetActive(false);
         nextButton->SetLocalScale(Platform::Vector3::zero());
     }
-    EventRunner::LoadSceneStart(true);
+    // The leaderboard's own button goes on to the next level; menus without a board go there now.
+    MainManager* main = MainManager::Instance();
+    auto* menus = main ? dynamic_cast<MenuManager*>(main->GetMenuManager()) : nullptr;
+    if (PanelManager* board = menus ? menus->LeaderBoardPanel() : nullptr) board->Appear(nullptr);
+    else EventRunner::LoadSceneStart(true);
 }
 
 // ----- loading panel

@@ -86,8 +86,8 @@ public:
     // The coin shower pays the level's money into the wallet and brings in the next button once
     // its last coin has started to fly. Without a shower authored the wallet earns it at once.
     void ShowMoneys();
-    // The next button: fade out and move on. With no leaderboard screen in the game yet, the next
-    // button goes straight to the next level through the loading screen.
+    // The next button: fade out and bring in the leaderboard, whose own button moves on. Menus
+    // without a leaderboard panel go straight to the next level through the loading screen.
     void ShowLeaderBoard();
 
     Platform::Ref<Platform::Transform> nextButton;

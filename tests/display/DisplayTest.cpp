@@ -23,6 +23,15 @@
 
 #include "boot/GameHost.h"
 #include "boot/PlayerBot.h"
+#include "core/events/EventArgs.h"
+#include "core/events/EventManager.h"
+#include "core/events/EventRunner.h"
+#include "core/managers/MainManager.h"
+#include "leaderboard/LeaderBoardManager.h"
+#include "leaderboard/LeaderBoardPanel.h"
+#include "menus/CurrencyPanel.h"
+#include "menus/MenuManager.h"
+#include "menus/Panels.h"
 #include "input/DragInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -34,6 +43,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderBackend.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/render/Screen.h"
 #include "platform/render/gl/GlRenderBackend.h"
@@ -363,6 +373,69 @@ TEST_F(DisplayTest, TheShopShowsTheCarLookedAtAndTheWinScreenItsPodium) {
     // The podium's light grey, dimmed by the win screen, not the room's purple backdrop.
     EXPECT_NEAR(c.r, c.b, 30) << std::hex << p.At(static_cast<int>(block.x), static_cast<int>(block.y));
     EXPECT_NEAR(c.r, c.g, 30);
+}
+
+// The leaderboard after a won level, halfway through its climb: the player's row stands out in
+// its own colour over the rival rows scrolling behind it. With LASTSPOT_SHOTS set the picture is
+// kept there for the gallery (tools/screenshots.sh).
+TEST_F(DisplayTest, TheLeaderBoardMidClimbShowsThePlayersRowOverTheRivals) {
+    using namespace Zo::Managers;
+    Testing::TempDir dir;
+    Zo::Boot::GameHost game({dir.Path(), LASTSPOT_SOURCE_DIR "/content", 1});
+    ASSERT_TRUE(game.Start()) << game.Error();
+    UISystem* ui = game.GetEngine().GetSystem<UISystem>();
+    ui->SetScreenSize(540, 960);
+    game.RunFrames(120);
+    MainManager* main = MainManager::Instance();
+    const Events::IntArgs earned(75);
+    main->GetEventManager()->InvokeEvent(Events::EventTypes::EarnScore, &earned);
+    Events::EventRunner::LevelSuccess();
+    game.RunFrames(180);
+    auto* menus = dynamic_cast<MenuManager*>(main->GetMenuManager());
+    ASSERT_NE(menus, nullptr);
+    auto* win = dynamic_cast<Menu::WinPanel*>(menus->SuccessPanel());
+    ASSERT_TRUE(win && win->nextButton);
+    const Rect next = win->nextButton->GetGameObject()->GetComponent<RectTransform>()->GetScreenRect();
+    const Vector2 at(next.x + next.width / 2, next.y + next.height / 2);
+    ui->InjectPointerDown(0, at);
+    game.RunFrames(1);
+    ui->InjectPointerUp(0, at);
+    game.RunFrames(60);  // faded in, a second into the climb
+    auto* panel = dynamic_cast<Zo::LeaderBoard::LeaderBoardPanel*>(menus->LeaderBoardPanel());
+    ASSERT_NE(panel, nullptr);
+    Zo::LeaderBoard::LeaderBoardManager* board = panel->LBManager.Get();
+    ASSERT_TRUE(board->IsClimbing());
+    ASSERT_NE(board->YouSlot(), nullptr);
+
+    RenderFrame frame;
+    builder.Build({&font, {}}, frame);
+    Picture p;
+    std::string error;
+    ASSERT_TRUE(backend->Capture(frame, p, error)) << error;
+    ASSERT_EQ(p.width, 540);
+    if (const char* shots = std::getenv("LASTSPOT_SHOTS"); shots && *shots) {
+        const std::string file = std::string(shots) + "/leaderboard-climb.png";
+        EXPECT_EQ(WritePng(p, file), "");
+    }
+    // Inside each row, clear of its labels: the player's row is orange, a rival's row dark blue.
+    const auto sample = [&](const Zo::LeaderBoard::Slot* slot) {
+        const Rect r = slot->Rect()->GetScreenRect();
+        return Pixel(p, static_cast<int>(r.x + 6), p.height - 1 - static_cast<int>(r.y + r.height / 2));
+    };
+    const Rgb you = sample(board->YouSlot());
+    EXPECT_GT(you.r, 180);
+    EXPECT_LT(you.b, 90);
+    int rivals = 0;
+    for (const auto& row : board->Rows()) {
+        const Zo::LeaderBoard::Slot* slot = row.Get();
+        if (!slot || slot == board->YouSlot()) continue;
+        const Rect r = slot->Rect()->GetScreenRect();
+        const Rect mine = board->YouSlot()->Rect()->GetScreenRect();
+        if (std::fabs(r.y - mine.y) < 2 * r.height || std::fabs(r.y - mine.y) > 3 * r.height) continue;
+        const Rgb c = sample(slot);
+        rivals += c.b > c.r;
+    }
+    EXPECT_GE(rivals, 1) << "no rival row on show near the player's";
 }
 
 // A mouse press on the window is the finger: it goes the bot's way, through the UI's pointer

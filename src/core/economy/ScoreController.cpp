@@ -7,6 +7,7 @@
 #include "core/events/EventManager.h"
 #include "core/events/Listener.h"
 #include "core/managers/MainManager.h"
+#include "core/managers/ManagerInterfaces.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -23,6 +24,7 @@ void ScoreController::Reflect(Platform::TypeBuilder<ScoreController>& t) {
         .Field("tmpScore", &ScoreController::tmpScore, 0, Most)
         .Field("earnedMoney", &ScoreController::earnedMoney, 0, Most)
         .Field("score", &ScoreController::score, 0, Most);
+    t.Method("ShowNewScore", &ScoreController::ShowNewScore);
 }
 
 const std::string& ScoreController::Key() {
@@ -43,6 +45,17 @@ void ScoreController::Initialize() {
         bus->Register(EventTypes::EarnMoney, Listener::Make(this, &ScoreController::EarnMoney));
     }
     score = Currencies::ReadStoredAmount(Key());
+    if (IScoreBoard* board = Board()) board->Initialize(score);
+}
+
+void ScoreController::ShowNewScore() {
+    if (IScoreBoard* board = Board()) board->IncreaseOrder(score);
+}
+
+IScoreBoard* ScoreController::Board() {
+    MainManager* main = MainManager::Instance();
+    IMenuManager* menus = main ? main->GetMenuManager() : nullptr;
+    return menus ? menus->ScoreBoard() : nullptr;
 }
 
 void ScoreController::ResetTempScore(const Events::EventArgs*) {

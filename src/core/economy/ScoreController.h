@@ -10,6 +10,9 @@ class TypeBuilder;
 namespace Zo::Managers::Events {
 class EventArgs;
 }
+namespace Zo::Managers {
+class IScoreBoard;
+}
 
 namespace Zo::Managers::Game {
 
@@ -24,8 +27,10 @@ public:
     std::string scoreDataPrefKey = DefaultScoreKey;
 
     // Called by the game manager: registers LevelSuccess, ResetTempScore (on LevelLoaded),
-    // EarnScore and EarnMoney, then reads the stored total.
+    // EarnScore and EarnMoney, then reads the stored total and hands it to the leaderboard.
     void Initialize();
+    // The leaderboard is being shown: it climbs to the current total.
+    void ShowNewScore();
     void ResetTempScore(const Events::EventArgs* args);
     // Both take an IntArgs; anything else is ignored.
     void EarnScore(const Events::EventArgs* args);
@@ -40,6 +45,8 @@ private:
     // Also writes the store.
     void SetScore(int value);
     const std::string& Key();
+    // The menus' leaderboard, reached through the main manager; none in a world without one.
+    static IScoreBoard* Board();
 
     int tmpScore = 0;
     int earnedMoney = 0;

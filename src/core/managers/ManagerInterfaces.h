@@ -16,10 +16,21 @@ public:
     virtual void Initialize() = 0;
 };
 
+// The leaderboard as the score sees it: handed the stored total once at start-up, and the new
+// total whenever the board is shown after a win.
+class IScoreBoard {
+public:
+    virtual ~IScoreBoard() = default;
+    virtual void Initialize(int storedTotal) = 0;
+    virtual void IncreaseOrder(int newTotal) = 0;
+};
+
 // The menus: initialised by the start-up after the wallet, before the level flow.
 class IMenuManager : public Platform::Component {
 public:
     virtual void Initialize() = 0;
+    // The board of the leaderboard panel; none when the menus have no leaderboard.
+    virtual IScoreBoard* ScoreBoard() const { return nullptr; }
 };
 
 // The 3-D car showroom: the shop looks at cars in it, and the win screen puts the level's winners
