@@ -1,7 +1,8 @@
 // lastspot_allocs: plays levels with the bot, as `lastspot --autoplay` does, and counts the heap
 // allocations of every steady frame: a frame that starts and ends with the level on and undecided
-// (after its load, before its result). Loading, results and menus may allocate; a steady frame
-// should not, so that a long race never stalls in the allocator.
+// (after its load, before its result), except the level's first such frame, where the loaded
+// objects start and subscribe (counted apart, as "first"). Loading, starts, results and menus may
+// allocate; a steady frame should not, so that a long race never stalls in the allocator.
 //
 //   lastspot_allocs [--levels N] [--seed S] [--only-level K] [--content DIR] [--trace COUNT]
 //
@@ -70,6 +71,8 @@ bool ParseArgs(int argc, char** argv, Args& args) {
 }
 
 struct LevelTally {
+    unsigned long long first = 0;  // the level's first frame: its starts
+    bool seenFirst = false;
     long frames = 0;
     unsigned long long allocations = 0;
     unsigned long long worst = 0;
@@ -78,8 +81,8 @@ struct LevelTally {
 
 void PrintLevel(int index, int played, const LevelTally& t) {
     const double perFrame = t.frames ? static_cast<double>(t.allocations) / static_cast<double>(t.frames) : 0.0;
-    std::printf("%6d %7d %8ld %12llu %10.3f %10llu %12ld\n", index, played, t.frames, t.allocations, perFrame,
-                t.worst, t.framesAllocating);
+    std::printf("%6d %7d %8llu %8ld %12llu %10.3f %10llu %12ld\n", index, played, t.first, t.frames, t.allocations,
+                perFrame, t.worst, t.framesAllocating);
 }
 
 }  // namespace
@@ -106,8 +109,8 @@ int main(int argc, char** argv) {
     Platform::SetLogQuiet(true);
 
     std::printf("lastspot_allocs: %d levels, seed %llu, allocations per steady frame\n", args.levels, args.seed);
-    std::printf("%6s %7s %8s %12s %10s %10s %12s\n", "level", "played", "frames", "allocations", "per frame",
-                "worst", "frames>0");
+    std::printf("%6s %7s %8s %8s %12s %10s %10s %12s\n", "level", "played", "first", "frames", "allocations",
+                "per frame", "worst", "frames>0");
     LevelTally total;
     int errorCode = 0;
     std::string error;
@@ -128,6 +131,7 @@ int main(int argc, char** argv) {
                 PrintLevel(static_cast<int>(reported) + 1, run.Report().levels[reported].played, level);
                 total.frames += level.frames;
                 total.allocations += level.allocations;
+                total.first += level.first;
                 total.worst = std::max(total.worst, level.worst);
                 total.framesAllocating += level.framesAllocating;
                 level = {};
@@ -137,14 +141,18 @@ int main(int argc, char** argv) {
         if (run.Start()) {
             for (;;) {
                 const bool before = run.Playing();
+                const bool steady = before && level.seenFirst;
                 // Stacks are taken in every frame that starts steady; one whose result comes in it
                 // may print a few that the tally then leaves out.
-                if (before && traced < args.trace) Bench::SetAllocTrace(args.trace - traced);
+                if (steady && traced < args.trace) Bench::SetAllocTrace(args.trace - traced);
                 Bench::AllocCounter counter;
                 const bool more = run.Step();
                 const std::uint64_t n = counter.Allocations();
-                if (before) traced = args.trace - Bench::SetAllocTrace(0);
-                if (before && run.Playing()) {
+                if (steady) traced = args.trace - Bench::SetAllocTrace(0);
+                if (before && !level.seenFirst) {
+                    level.seenFirst = true;
+                    level.first = n;
+                } else if (before && run.Playing()) {
                     ++level.frames;
                     level.allocations += n;
                     level.worst = std::max<unsigned long long>(level.worst, n);
@@ -166,7 +174,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lastspot_allocs: %s\n", error.c_str());
         return errorCode;
     }
-    std::printf("%6s %7s %8ld %12llu %10.3f %10llu %12ld\n", "all", "", total.frames, total.allocations,
+    std::printf("%6s %7s %8llu %8ld %12llu %10.3f %10llu %12ld\n", "all", "", total.first, total.frames,
+                total.allocations,
                 total.frames ? static_cast<double>(total.allocations) / static_cast<double>(total.frames) : 0.0,
                 total.worst, total.framesAllocating);
     return total.allocations == 0 ? 0 : 1;

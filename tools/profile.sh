@@ -25,7 +25,7 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 valgrind --tool=callgrind --callgrind-out-file="$out" --compress-strings=no --compress-pos=no \
   "$bin" --headless --autoplay --only-level "$level" --levels "$levels" --seed "$seed" --data-dir "$data" \
-  >/dev/null 2>build/profile/valgrind.log
+  >/dev/null 2>build/profile/valgrind.level$level.log
 python3 - "$out" "$top" "$level" <<'PY'
 import re, sys, collections
 path, top, level = sys.argv[1], int(sys.argv[2]), sys.argv[3]

@@ -18,8 +18,12 @@ struct FieldTraits<RectTransform::Placement> {
     static void Load(RectTransform::Placement& f, const Json& v, LoadContext& ctx) {
         LoadFloats(&f.value.x, 2, v, ctx, "[x, y]");
         f.laidOut = false;
+        ++RectTransform::changeCounter;
     }
-    static void Copy(const RectTransform::Placement& s, RectTransform::Placement& d, const CloneContext&) { d = s; }
+    static void Copy(const RectTransform::Placement& s, RectTransform::Placement& d, const CloneContext&) {
+        d = s;
+        ++RectTransform::changeCounter;
+    }
     static void Save(const RectTransform::Placement& f, Json& out, const SaveContext&) {
         out = Json::array({f.value.x, f.value.y});
     }
@@ -90,6 +94,7 @@ void RectTransform::Sync() {
 void RectTransform::SyncIn(const Rect& parentRect) {
     Transform* t = GetTransform();
     if (!t) return;
+    t->WatchChanges();  // a direct move from now on calls for the next layout
     Vector3 lp = t->GetLocalPosition();
     Vector2 ref = AnchorReference(parentRect);
     Placement& p = anchoredPosition;
@@ -116,6 +121,7 @@ void RectTransform::DriveByCanvas() {
     anchoredPosition.written = anchoredPosition.value;
     anchoredPosition.laidOut = true;
     Transform* t = GetTransform();
+    t->WatchChanges();
     float z = t->GetLocalPosition().z;
     t->SetLocalPosition({anchoredPosition.value.x, anchoredPosition.value.y, z});
     t->SetLocalRotation(Quaternion::Identity());
@@ -161,6 +167,7 @@ void RectTransform::Change(F&& change) {
     Sync();
     SyncChildren();
     change();
+    ++changeCounter;
     Sync();
     SyncChildren();
 }
@@ -197,6 +204,7 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
     if (!Finite(v)) return;
     Sync();
     anchoredPosition.value = v;
+    ++changeCounter;
     Sync();
 }
 
