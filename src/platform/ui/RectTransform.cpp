@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -149,10 +150,17 @@ void RectTransform::LayoutChildren(GameObject* go, const Rect& rect) {
 }
 
 void RectTransform::ForceUpdateChain() const {
-    std::vector<RectTransform*> chain;
+    // Queries run this often (every touch on the dial): a UI tree's usual depth fits in place.
+    std::array<RectTransform*, 32> near{};
+    std::vector<RectTransform*> deeper;
+    size_t n = 0;
     for (GameObject* go = GetGameObject(); go; go = go->GetParent())
-        if (auto* rt = go->GetComponent<RectTransform>()) chain.push_back(rt);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Sync();
+        if (auto* rt = go->GetComponent<RectTransform>()) {
+            if (n < near.size()) near[n] = rt;
+            else deeper.push_back(rt);
+            ++n;
+        }
+    for (size_t i = n; i-- > 0;) (i < near.size() ? near[i] : deeper[i - near.size()])->Sync();
 }
 
 void RectTransform::ForceUpdateTree() const {
