@@ -18,6 +18,10 @@ struct AllocTotals {
 // Totals since the process started.
 AllocTotals AllocTotalsNow();
 
+// Prints the call stack (addresses, to stderr) of each of the next `count` allocations; returns
+// how many of the previous arming were left. SetAllocTrace(0) disarms.
+long SetAllocTrace(long count);
+
 // Allocations made since construction or the last Reset.
 class AllocCounter {
 public:

@@ -235,7 +235,7 @@ bool AutoplayRun::Step() {
                 lastFind = frame;
             }
             // A replay's bot still looks and thinks, so that the run goes the same way; its hand is the file's.
-            const auto actions = bot.Think(eyes.Look(), FrameSeconds);
+            const auto& actions = bot.Think(eyes.Look(), FrameSeconds);
             if (!player) ApplyFinger(*ui, actions);
         }
     } else if (phase == Phase::Ending && now - phaseStartTime >= options.menuDelay) {

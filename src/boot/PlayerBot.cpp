@@ -539,8 +539,9 @@ void PlayerBot::Drive(std::vector<FingerAction>& out, const BotView& view, float
     out.push_back({FingerAction::Kind::Move, finger});
 }
 
-std::vector<FingerAction> PlayerBot::Think(const BotView& view, float dt) {
-    std::vector<FingerAction> out;
+const std::vector<FingerAction>& PlayerBot::Think(const BotView& view, float dt) {
+    std::vector<FingerAction>& out = thought;
+    out.clear();
     stateTime += dt;
     if (!fingerDown) LearnCoast(view, dt);
     else lastSpeed = -1;

@@ -98,8 +98,9 @@ public:
     void BeginLevel();
     // The level is decided: lift the finger if it is down.
     std::vector<FingerAction> EndLevel();
-    // One frame of `dt` seconds.
-    std::vector<FingerAction> Think(const BotView& view, float dt);
+    // One frame of `dt` seconds. The list is the bot's own, good until the next Think: a frame's
+    // thought allocates nothing.
+    const std::vector<FingerAction>& Think(const BotView& view, float dt);
 
     bool FingerDown() const { return fingerDown; }
     long Presses() const { return presses; }
@@ -125,6 +126,7 @@ private:
 
     BotSkill skill;
     Platform::Random random;
+    std::vector<FingerAction> thought;  // Think's actions
     State state = State::Waiting;
     bool fingerDown = false;
     Platform::Vector2 finger;

@@ -58,8 +58,10 @@ void ForceArea::Exit(Collider* other) {
 void ForceArea::Push() {
     if (forceables.empty()) return;
     const Platform::Vector3 push = GetTransform()->GetRotation() * direction * force;
-    // Walk a copy: an entry that drops out (or a callback that edits the list) leaves the rest intact.
-    const std::vector<Ref<Component>> walk = forceables;
+    // Walk a copy: an entry that drops out (or a callback that edits the list) leaves the rest
+    // intact. The copy keeps its room from step to step.
+    std::vector<Ref<Component>>& walk = walking;
+    walk.assign(forceables.begin(), forceables.end());
     for (const Ref<Component>& entry : walk) {
         auto* forceable = dynamic_cast<IForceable*>(entry.Get());
         if (forceable && forceable->CanAddForce()) {

@@ -41,6 +41,7 @@ private:
 
     // By handle: a body destroyed inside the area drops out instead of dangling.
     std::vector<Platform::Ref<Platform::Component>> forceables;
+    std::vector<Platform::Ref<Platform::Component>> walking;  // Push's copy of forceables
     Platform::Connection triggerEnter;
     Platform::Connection triggerExit;
     Platform::Connection fixedUpdate;

@@ -50,15 +50,21 @@ void VirtualCamera::OnDisable() { Registry().Remove(this); }
 
 std::vector<VirtualCamera*> VirtualCamera::Enabled() {
     std::vector<VirtualCamera*> out;
+    Enabled(out);
+    return out;
+}
+
+void VirtualCamera::Enabled(std::vector<VirtualCamera*>& out) {
+    out.clear();
     for (const Ref<VirtualCamera>& r : Registry().list)
         if (VirtualCamera* c = r.Get(); c && c->IsActiveAndEnabled()) out.push_back(c);
-    return out;
 }
 
 VirtualCamera* VirtualCamera::Live() {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* c : Enabled())
-        if (!best || c->priority >= best->priority) best = c;
+    for (const Ref<VirtualCamera>& r : Registry().list)
+        if (VirtualCamera* c = r.Get(); c && c->IsActiveAndEnabled() && (!best || c->priority >= best->priority))
+            best = c;
     return best;
 }
 
@@ -130,7 +136,8 @@ void CameraBrain::Reflect(TypeBuilder<CameraBrain>& t) {
 void CameraBrain::LateUpdate() { Step(Time::DeltaTime(), Time::GameTime()); }
 
 void CameraBrain::Step(float dt, float time) {
-    for (VirtualCamera* c : VirtualCamera::Enabled()) c->UpdatePose(dt);
+    VirtualCamera::Enabled(posing);
+    for (VirtualCamera* c : posing) c->UpdatePose(dt);
     VirtualCamera* now = VirtualCamera::Live();
     if (!now) return;  // nothing to show: the camera stays where it is
 

@@ -49,6 +49,8 @@ public:
     static VirtualCamera* Live();
     // Every enabled virtual camera on an active object, in the order they were enabled.
     static std::vector<VirtualCamera*> Enabled();
+    // The same into `out` (cleared first), which keeps its room from call to call.
+    static void Enabled(std::vector<VirtualCamera*>& out);
 
 private:
     bool placed = false;  // UpdatePose has run since the last enabling
@@ -103,6 +105,7 @@ public:
 
 private:
     Ref<VirtualCamera> live;
+    std::vector<VirtualCamera*> posing;  // the cameras a step moves, kept to reuse its room
     bool blending = false;
     float blendElapsed = 0;
     Vector3 fromPosition;

@@ -13,7 +13,7 @@
 namespace Platform {
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {
-    auto t = std::make_unique<Transform>();
+    auto t = Component::Make<Transform>();
     transform = t.get();
     t->gameObject = this;
     components.push_back(std::move(t));
@@ -33,6 +33,7 @@ GameObject* GameObject::Create(std::string name, Scene* scene) {
     GameObject* raw = go.get();
     raw->scene = scene;
     scene->roots.push_back(std::move(go));
+    NoteStructureChange();
     raw->RefreshActive();
     return raw;
 }
@@ -59,21 +60,34 @@ void GameObject::SetActive(bool value) {
 void GameObject::RefreshActive() {
     bool now = activeSelf && ParentActive();
     if (now == activeInHierarchy) return;  // nothing changed here, so nothing changes below either
+    NoteStructureChange();
     auto& sm = Engine::Current().Scenes();
     // Mark the whole subtree first, so every hook sees the final state of the hierarchy (a parent
-    // waking up finds its children already active), then run the hooks in hierarchy order.
-    std::vector<GameObject*> changed;
+    // waking up finds its children already active), then run the hooks in hierarchy order. The
+    // changed objects go on one list the scene manager keeps: a hook that switches other objects
+    // adds theirs after ours and takes them off again before we go on, so no switch allocates.
+    std::vector<Ref<GameObject>>& refs = sm.activationStack;
+    const size_t first = refs.size();
     Walk(true, [&](const GameObject& g) {
         auto* go = const_cast<GameObject*>(&g);
         bool state = go->activeSelf && go->ParentActive();
         if (state == go->activeInHierarchy) return true;
         go->activeInHierarchy = state;
-        changed.push_back(go);
+        refs.emplace_back(go);
         return true;
     });
+    const size_t last = refs.size();
     ++sm.activationDepth;
-    std::vector<Ref<GameObject>> refs(changed.begin(), changed.end());
-    for (size_t i = 0; i < refs.size(); ++i) {
+    struct Unwind {
+        std::vector<Ref<GameObject>>& refs;
+        size_t first;
+        int& depth;
+        ~Unwind() {
+            refs.resize(first);
+            --depth;
+        }
+    } unwind{refs, first, sm.activationDepth};
+    for (size_t i = first; i < last; ++i) {
         GameObject* go = refs[i].Get();
         if (!go) continue;
         // A hook may have switched this object again in the meantime; it has run its own hooks then.
@@ -83,7 +97,6 @@ void GameObject::RefreshActive() {
         else go->DeactivateComponents();
         if (GameObject* still = refs[i].Get()) still->inActivation = false;
     }
-    --sm.activationDepth;
 }
 
 void GameObject::ActivateComponents() {
@@ -150,6 +163,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject = this;
     components.push_back(std::move(c));
+    NoteStructureChange();
     if (!activeInHierarchy) return;
     raw->awoken = true;
     raw->Awake();

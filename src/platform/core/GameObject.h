@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,7 +44,7 @@ public:
     // Components.
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
-        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        auto c = Component::Make<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         AttachComponent(std::move(c));
         return raw;
@@ -95,6 +96,12 @@ public:
     // Path of names from the scene root ("Level/Track/Spot1").
     std::string Path() const;
 
+    // Counts changes to the shape of the live hierarchy: objects and components added, activated
+    // or deactivated, destroyed, re-parented or reordered, scenes loaded and unloaded. What is
+    // worked out from the hierarchy (the UI's layout) is redone only when it moved on.
+    static std::uint64_t StructureStamp() { return structureCounter; }
+    static void NoteStructureChange() { ++structureCounter; }
+
     // Connections that end with this object (see Connection::AddTo).
     void Bind(Connection c, EndOn end);
 
@@ -142,6 +149,7 @@ private:
         EndOn end;
     };
     std::vector<Binding> bindings;
+    static inline std::uint64_t structureCounter = 0;
 };
 
 // Destruction is deferred to the end of the frame. Destroying a game object destroys its subtree;

@@ -35,6 +35,7 @@ public:
     static GameObject* Attach(GameObject* parent, std::unique_ptr<GameObject> child) {
         GameObject* raw = child.get();
         raw->parent = parent;
+        GameObject::NoteStructureChange();
         raw->transform->Touch();  // world values below change with the parent
         raw->SetSceneRecursive(parent->scene);
         parent->children.push_back(std::move(child));
@@ -44,6 +45,7 @@ public:
     static GameObject* AttachRoot(Scene& scene, std::unique_ptr<GameObject> root, bool activate) {
         GameObject* raw = root.get();
         raw->parent = nullptr;
+        GameObject::NoteStructureChange();
         raw->transform->Touch();  // world values below change with the parent
         raw->SetSceneRecursive(&scene);
         scene.roots.push_back(std::move(root));

@@ -467,7 +467,7 @@ TypeInfo& RegisterType(const std::string& name, TypeKind kind, Makers makers) {
 template <class T>
 TypeInfo& RegisterComponent(const std::string& name) {
     return Detail::RegisterType<T>(name, TypeKind::Component, [](TypeInfo& info) {
-        if constexpr (!std::is_abstract_v<T>) info.createComponent = [] { return std::make_unique<T>(); };
+        if constexpr (!std::is_abstract_v<T>) info.createComponent = [] { return Component::Make<T>(); };
         info.fromComponent = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
     });
 }

@@ -43,6 +43,7 @@ Scene* SceneManager::CreateScene(std::string name) {
     Scene* raw = s.get();
     scenes.push_back(std::move(s));
     if (!active) active = raw;
+    GameObject::NoteStructureChange();
     return raw;
 }
 
@@ -76,6 +77,7 @@ Scene* SceneManager::LoadScene(std::string_view nameOrPath, LoadSceneMode mode) 
         DestroyScene(raw);
         return nullptr;
     }
+    GameObject::NoteStructureChange();
     return raw;
 }
 
@@ -129,6 +131,7 @@ void SceneManager::UnloadSceneNow(Scene* scene) { DestroyScene(scene); }
 void SceneManager::DestroyScene(Scene* scene) {
     auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& s) { return s.get() == scene; });
     if (it == scenes.end()) return;
+    GameObject::NoteStructureChange();
     scene->loaded = false;
     DestroyTrees(scene, nullptr);
     // Hooks may have loaded or unloaded scenes meanwhile: find it again before taking it out.
@@ -136,6 +139,7 @@ void SceneManager::DestroyScene(Scene* scene) {
     if (pos == scenes.end()) return;
     auto owned = std::move(*pos);
     scenes.erase(pos);
+    GameObject::NoteStructureChange();
     if (active == scene) active = scenes.empty() ? nullptr : scenes.front().get();
     owned.reset();
     Compact();
@@ -147,6 +151,7 @@ void SceneManager::DestroyScene(Scene* scene) {
 // are read again after the switch-off, so objects that OnDisable hooks created in it go too. Freeing
 // the objects is the caller's.
 void SceneManager::DestroyTrees(Scene* scene, GameObject* root) {
+    GameObject::NoteStructureChange();
     auto roots = [&] {
         std::vector<GameObject*> list;
         if (root) list.push_back(root);
@@ -200,6 +205,7 @@ bool SceneManager::SetActiveScene(Scene* scene) {
 void SceneManager::MoveGameObjectToScene(GameObject* go, Scene* scene) {
     if (!go || !scene || go->scene == scene) return;
     if (go->parent) go->transform->SetParent(nullptr, true);
+    GameObject::NoteStructureChange();
     auto& from = go->scene->roots;
     for (auto it = from.begin(); it != from.end(); ++it)
         if (it->get() == go) {
@@ -226,8 +232,11 @@ GameObject* SceneManager::FindGameObject(std::string_view name) const {
 }
 
 void SceneManager::AddRunning(Component* c) {
-    c->updateSlot = static_cast<int>(running.size());
-    running.push_back(c);
+    for (int h = 0; h < 3; ++h) {
+        if (!(c->frameHooks & (1 << h))) continue;
+        c->hookSlots[h] = static_cast<int>(hookLists[h].size());
+        hookLists[h].push_back(c);
+    }
     if (!c->started && !c->startQueued) {
         c->startQueued = true;
         pendingStart.push_back(c);
@@ -235,12 +244,15 @@ void SceneManager::AddRunning(Component* c) {
 }
 
 void SceneManager::RemoveRunning(Component* c) {
-    if (c->updateSlot >= 0 && static_cast<size_t>(c->updateSlot) < running.size() &&
-        running[static_cast<size_t>(c->updateSlot)] == c) {
-        running[static_cast<size_t>(c->updateSlot)] = nullptr;
-        runningDirty = true;
+    for (int h = 0; h < 3; ++h) {
+        auto& list = hookLists[h];
+        const int slot = c->hookSlots[h];
+        if (slot >= 0 && static_cast<size_t>(slot) < list.size() && list[static_cast<size_t>(slot)] == c) {
+            list[static_cast<size_t>(slot)] = nullptr;
+            hookListDirty[h] = true;
+        }
+        c->hookSlots[h] = -1;
     }
-    c->updateSlot = -1;
 }
 
 void SceneManager::ForgetComponent(Component* c) {
@@ -250,16 +262,20 @@ void SceneManager::ForgetComponent(Component* c) {
 }
 
 void SceneManager::Compact() {
-    if (!runningDirty || updateDepth > 0) return;
-    size_t w = 0;
-    for (size_t r = 0; r < running.size(); ++r) {
-        Component* c = running[r];
-        if (!c) continue;
-        c->updateSlot = static_cast<int>(w);
-        running[w++] = c;
+    if (updateDepth > 0) return;
+    for (int h = 0; h < 3; ++h) {
+        if (!hookListDirty[h]) continue;
+        auto& list = hookLists[h];
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            Component* c = list[r];
+            if (!c) continue;
+            c->hookSlots[h] = static_cast<int>(w);
+            list[w++] = c;
+        }
+        list.resize(w);
+        hookListDirty[h] = false;
     }
-    running.resize(w);
-    runningDirty = false;
 }
 
 void SceneManager::RunStarts() {
@@ -290,27 +306,28 @@ void ForRunning(std::vector<Component*>& list, int& depth, F&& f) {
 }  // namespace
 
 void SceneManager::RunUpdates() {
-    ForRunning(running, updateDepth, [](Component* c) {
+    ForRunning(hookLists[1], updateDepth, [](Component* c) {
         if (c->started) c->Update();
     });
     Compact();
 }
 
 void SceneManager::RunFixedUpdates() {
-    ForRunning(running, updateDepth, [](Component* c) {
+    ForRunning(hookLists[0], updateDepth, [](Component* c) {
         if (c->started) c->FixedUpdate();
     });
     Compact();
 }
 
 void SceneManager::RunLateUpdates() {
-    ForRunning(running, updateDepth, [](Component* c) {
+    ForRunning(hookLists[2], updateDepth, [](Component* c) {
         if (c->started) c->LateUpdate();
     });
     Compact();
 }
 
 void SceneManager::QueueDestroy(Object* object, float delay) {
+    GameObject::NoteStructureChange();  // what is destroying drops out of lookups at once
     if (delay <= 0) object->destroying = true;
     destroyQueue.push_back(PendingDestroy{object->Id(), delay});
 }
@@ -331,6 +348,7 @@ void SceneManager::FlushDestroyed() {
             ++it;
         }
     }
+    if (!now.empty()) GameObject::NoteStructureChange();
     for (ObjectId id : now) {
         Object* o = Engine::Current().Objects().Resolve(id);
         if (!o) continue;  // went with its parent
@@ -375,6 +393,7 @@ void SceneManager::QuitAll() {
 
 void SceneManager::DestroyAll() {
     while (!scenes.empty()) DestroyScene(scenes.back().get());
+    GameObject::NoteStructureChange();
     templates = std::make_unique<Scene>("(templates)", "", false);
     pending.clear();
     destroyQueue.clear();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 
 namespace Platform {
@@ -127,10 +128,13 @@ private:
     Scene* active = nullptr;
     int nextHandle = 1;
     int activationDepth = 0;
+    std::vector<Ref<GameObject>> activationStack;  // GameObject::RefreshActive's lists, nested
     int updateDepth = 0;
 
-    std::vector<Component*> running;   // enabled components on active objects, in enable order
-    bool runningDirty = false;
+    // Enabled components on active objects, in enable order, one list per frame hook (fixed,
+    // update, late) holding those whose type overrides it.
+    std::vector<Component*> hookLists[3];
+    bool hookListDirty[3] = {false, false, false};
     std::vector<Component*> pendingStart;
 
     struct PendingOp {

@@ -143,6 +143,7 @@ void Transform::SetSiblingIndex(int index) {
     auto moved = std::move(list[static_cast<size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(moved));
+    GameObject::NoteStructureChange();
 }
 
 void Transform::SetAsLastSibling() {
@@ -197,6 +198,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     GameObject* np = newParent ? newParent->GetGameObject() : nullptr;
     go->parent = np;
+    GameObject::NoteStructureChange();
     Touch();  // world values below here change with the parent
     if (np) {
         if (np->scene != go->scene) go->SetSceneRecursive(np->scene);

@@ -67,12 +67,21 @@ public:
     // ChangedSince(Stamp()) stays false while neither this transform nor any above it changes.
     static uint64_t Stamp() { return changeCounter; }
     bool ChangedSince(uint64_t stamp) const;
+    // From now on a local change or new parent of this transform also counts in WatchedStamp(): a
+    // cache of a few transforms (the UI's layout) tells from one number whether any of them moved.
+    void WatchChanges() { watched = true; }
+    static uint64_t WatchedStamp() { return watchedCounter; }
 
 private:
     friend class Instantiator;
-    void Touch() { stamp = ++changeCounter; }
+    void Touch() {
+        stamp = ++changeCounter;
+        if (watched) ++watchedCounter;
+    }
 
     static uint64_t changeCounter;
+    static inline uint64_t watchedCounter = 0;
+    bool watched = false;
     uint64_t stamp = 0;
     // World values are remembered while the chain is unchanged (queried far more than changed).
     mutable uint64_t positionAt = 0, rotationAt = 0, scaleAt = 0;

@@ -32,6 +32,9 @@ void TrailRenderer::LateUpdate() {
             points.push_back(TrailPoint{here, now});
     }
     size_t cap = static_cast<size_t>(std::max(maxPoints, 1));
+    // The trail's whole length at once (one past the cap, before the oldest goes), so a trail that
+    // grows does not reallocate frame after frame.
+    if (!points.empty() && points.capacity() < cap + 1 && cap <= MaxReservedPoints) points.reserve(cap + 1);
     if (points.size() > cap) points.erase(points.begin(), points.end() - static_cast<std::ptrdiff_t>(cap));
 }
 

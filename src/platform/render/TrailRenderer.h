@@ -26,6 +26,7 @@ public:
     float time = 5;                 // lifetime of a point, seconds
     float minVertexDistance = 0.1f;
     int maxPoints = 256;            // the oldest go first past this
+    static constexpr int MaxReservedPoints = 4096;  // room taken ahead for a trail up to this long
     float startWidth = 0.2f;
     float endWidth = 0.2f;
     Color color = Color::black();

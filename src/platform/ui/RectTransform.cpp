@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -18,8 +19,12 @@ struct FieldTraits<RectTransform::Placement> {
     static void Load(RectTransform::Placement& f, const Json& v, LoadContext& ctx) {
         LoadFloats(&f.value.x, 2, v, ctx, "[x, y]");
         f.laidOut = false;
+        ++RectTransform::changeCounter;
     }
-    static void Copy(const RectTransform::Placement& s, RectTransform::Placement& d, const CloneContext&) { d = s; }
+    static void Copy(const RectTransform::Placement& s, RectTransform::Placement& d, const CloneContext&) {
+        d = s;
+        ++RectTransform::changeCounter;
+    }
     static void Save(const RectTransform::Placement& f, Json& out, const SaveContext&) {
         out = Json::array({f.value.x, f.value.y});
     }
@@ -90,6 +95,7 @@ void RectTransform::Sync() {
 void RectTransform::SyncIn(const Rect& parentRect) {
     Transform* t = GetTransform();
     if (!t) return;
+    t->WatchChanges();  // a direct move from now on calls for the next layout
     Vector3 lp = t->GetLocalPosition();
     Vector2 ref = AnchorReference(parentRect);
     Placement& p = anchoredPosition;
@@ -116,6 +122,7 @@ void RectTransform::DriveByCanvas() {
     anchoredPosition.written = anchoredPosition.value;
     anchoredPosition.laidOut = true;
     Transform* t = GetTransform();
+    t->WatchChanges();
     float z = t->GetLocalPosition().z;
     t->SetLocalPosition({anchoredPosition.value.x, anchoredPosition.value.y, z});
     t->SetLocalRotation(Quaternion::Identity());
@@ -143,10 +150,17 @@ void RectTransform::LayoutChildren(GameObject* go, const Rect& rect) {
 }
 
 void RectTransform::ForceUpdateChain() const {
-    std::vector<RectTransform*> chain;
+    // Queries run this often (every touch on the dial): a UI tree's usual depth fits in place.
+    std::array<RectTransform*, 32> near{};
+    std::vector<RectTransform*> deeper;
+    size_t n = 0;
     for (GameObject* go = GetGameObject(); go; go = go->GetParent())
-        if (auto* rt = go->GetComponent<RectTransform>()) chain.push_back(rt);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Sync();
+        if (auto* rt = go->GetComponent<RectTransform>()) {
+            if (n < near.size()) near[n] = rt;
+            else deeper.push_back(rt);
+            ++n;
+        }
+    for (size_t i = n; i-- > 0;) (i < near.size() ? near[i] : deeper[i - near.size()])->Sync();
 }
 
 void RectTransform::ForceUpdateTree() const {
@@ -161,6 +175,7 @@ void RectTransform::Change(F&& change) {
     Sync();
     SyncChildren();
     change();
+    ++changeCounter;
     Sync();
     SyncChildren();
 }
@@ -197,6 +212,7 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
     if (!Finite(v)) return;
     Sync();
     anchoredPosition.value = v;
+    ++changeCounter;
     Sync();
 }
 

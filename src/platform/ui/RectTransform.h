@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -75,6 +76,10 @@ public:
     void OnEnable() override { ForceUpdateChain(); }
     void OnTransformParentChanged() override { ForceUpdateChain(); }
 
+    // Counts changes to any rectangle's fields (setters, loading, cloning): the UI system lays the
+    // canvases out again only when this, the hierarchy, a laid-out Transform or the screen moved on.
+    static std::uint64_t ChangeStamp() { return changeCounter; }
+
 private:
     friend class UISystem;
     template <class T, class>
@@ -111,6 +116,7 @@ private:
     Vector2 pivot{0.5f, 0.5f};
     Placement anchoredPosition;
     Vector2 sizeDelta{100.0f, 100.0f};
+    static inline std::uint64_t changeCounter = 0;
 };
 
 // A new active UI object (a game object with a RectTransform) under `parent`, or at the root of

@@ -1,6 +1,7 @@
 #include "platform/ui/UISystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -23,16 +25,30 @@ namespace {
 bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // The enabled handlers of type H on one object, gathered before any runs: a handler may add
-// components or switch others off.
+// components or switch others off. A few fit in place; more (never seen in the game) spill over.
 template <class H>
-std::vector<std::pair<Component*, H*>> HandlersOn(GameObject* go) {
-    std::vector<std::pair<Component*, H*>> out;
-    if (!go) return out;
-    for (const auto& c : go->Components())
-        if (!c->IsDestroying() && c->IsActiveAndEnabled())
-            if (H* h = dynamic_cast<H*>(c.get())) out.emplace_back(c.get(), h);
-    return out;
-}
+class HandlersOn {
+public:
+    explicit HandlersOn(GameObject* go) {
+        if (!go) return;
+        for (const auto& c : go->Components())
+            if (!c->IsDestroying() && c->IsActiveAndEnabled())
+                if (H* h = dynamic_cast<H*>(c.get())) {
+                    if (count < inPlace.size()) inPlace[count] = {c.get(), h};
+                    else spill.emplace_back(c.get(), h);
+                    ++count;
+                }
+    }
+    size_t size() const { return count; }
+    const std::pair<Component*, H*>& operator[](size_t i) const {
+        return i < inPlace.size() ? inPlace[i] : spill[i - inPlace.size()];
+    }
+
+private:
+    std::array<std::pair<Component*, H*>, 8> inPlace{};
+    std::vector<std::pair<Component*, H*>> spill;
+    size_t count = 0;
+};
 
 template <class H>
 bool HasHandler(GameObject* go) {
@@ -51,8 +67,11 @@ GameObject* HandlerFor(GameObject* go) {
 
 template <class H>
 void Execute(GameObject* go, const PointerEventData& data, void (H::*call)(const PointerEventData&)) {
-    for (auto& [component, handler] : HandlersOn<H>(go))
+    const HandlersOn<H> handlers(go);
+    for (size_t i = 0; i < handlers.size(); ++i) {
+        auto [component, handler] = handlers[i];
         if (!component->IsDestroying() && component->IsActiveAndEnabled()) (handler->*call)(data);
+    }
 }
 
 // Hits under one root canvas, in draw order (object before its children, siblings in order).
@@ -60,17 +79,15 @@ void CollectHits(const GameObject* go, bool isRoot, bool blocked, Vector2 point,
     if (!go->IsActiveInHierarchy()) return;
     if (!isRoot)
         if (const auto* nested = go->GetComponent<Canvas>(); nested && !nested->IsEnabled()) return;
-    std::vector<CanvasGroup*> groups;
-    go->GetComponents(groups);
-    for (const CanvasGroup* g : groups) {
-        if (!g->IsEnabled()) continue;
+    for (const auto& c : go->Components()) {
+        const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        if (!g || c->IsDestroying() || !g->IsEnabled()) continue;
         blocked = g->ignoreParentGroups ? !g->blocksRaycasts : (blocked || !g->blocksRaycasts);
     }
     if (!blocked) {
-        std::vector<Graphic*> graphics;
-        go->GetComponents(graphics);
-        for (Graphic* g : graphics) {
-            if (!g->raycastTarget || !g->IsEnabled()) continue;
+        for (const auto& c : go->Components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (!g || c->IsDestroying() || !g->raycastTarget || !g->IsEnabled()) continue;
             const RectTransform* rt = g->GetRectTransform();
             if (rt && RectTransformUtility::RectangleContainsScreenPoint(rt, point)) out.push_back(g);
         }
@@ -81,10 +98,10 @@ void CollectHits(const GameObject* go, bool isRoot, bool blocked, Vector2 point,
 // Where a canvas sits in the hierarchy, as a sort key: scene index, then (index + 1) per level
 // from the root down, then 0 and the component index, so an object sorts before its children.
 // Empty when FindObjectsOfType<Canvas> would not see it (inactive, dormant, destroyed, unloaded).
-std::vector<size_t> HierarchyKey(const Canvas* c, const SceneManager& sm) {
-    std::vector<size_t> key;
+void HierarchyKey(const Canvas* c, const SceneManager& sm, std::vector<size_t>& key) {
+    key.clear();
     const GameObject* go = c->GetGameObject();
-    if (c->IsDestroying() || !go || !go->IsActiveInHierarchy()) return {};
+    if (c->IsDestroying() || !go || !go->IsActiveInHierarchy()) return;
     const auto& components = go->Components();
     size_t slot = 0;
     while (slot < components.size() && components[slot].get() != c) ++slot;
@@ -92,7 +109,7 @@ std::vector<size_t> HierarchyKey(const Canvas* c, const SceneManager& sm) {
     key.push_back(0);
     for (; go->GetParent(); go = go->GetParent()) {
         const GameObject* parent = go->GetParent();
-        if (!parent->IsActiveInHierarchy()) return {};
+        if (!parent->IsActiveInHierarchy()) return key.clear();
         size_t i = 0;
         while (i < parent->ChildCount() && parent->GetChild(i) != go) ++i;
         key.push_back(i + 1);
@@ -100,32 +117,34 @@ std::vector<size_t> HierarchyKey(const Canvas* c, const SceneManager& sm) {
     const Scene* scene = go->GetScene();
     size_t sceneIndex = 0;
     while (sceneIndex < sm.SceneCount() && sm.GetSceneAt(sceneIndex) != scene) ++sceneIndex;
-    if (sceneIndex == sm.SceneCount()) return {};
+    if (sceneIndex == sm.SceneCount()) return key.clear();
     size_t root = 0;
     while (root < scene->RootCount() && scene->GetRoot(root) != go) ++root;
-    if (root == scene->RootCount()) return {};
+    if (root == scene->RootCount()) return key.clear();
     key.push_back(root + 1);
     key.push_back(sceneIndex);
     std::reverse(key.begin(), key.end());
-    return key;
-}
-
-// The canvases FindObjectsOfType<Canvas> would give, in the same order, from the few canvases
-// that exist instead of a dynamic_cast on every component of every object twice a frame.
-std::vector<Canvas*> SceneCanvases() {
-    std::vector<Canvas*> out;
-    if (!Engine::HasCurrent()) return out;
-    const SceneManager& sm = Engine::Current().Scenes();
-    std::vector<std::pair<std::vector<size_t>, Canvas*>> keyed;
-    for (Canvas* c : Canvas::AllCanvases())
-        if (auto key = HierarchyKey(c, sm); !key.empty()) keyed.emplace_back(std::move(key), c);
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    out.reserve(keyed.size());
-    for (auto& k : keyed) out.push_back(k.second);
-    return out;
 }
 
 }  // namespace
+
+// The canvases FindObjectsOfType<Canvas> would give, in the same order, from the few canvases
+// that exist instead of a dynamic_cast on every component of every object.
+void UISystem::SceneCanvases(std::vector<Canvas*>& out) const {
+    out.clear();
+    if (!Engine::HasCurrent()) return;
+    const SceneManager& sm = Engine::Current().Scenes();
+    size_t n = 0;
+    for (Canvas* c : Canvas::AllCanvases()) {
+        if (n == keyScratch.size()) keyScratch.emplace_back();
+        HierarchyKey(c, sm, keyScratch[n].first);
+        if (keyScratch[n].first.empty()) continue;
+        keyScratch[n++].second = c;
+    }
+    auto end = keyScratch.begin() + static_cast<std::ptrdiff_t>(n);
+    std::sort(keyScratch.begin(), end, [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto it = keyScratch.begin(); it != end; ++it) out.push_back(it->second);
+}
 
 UISystem::UISystem() = default;
 UISystem::~UISystem() = default;
@@ -179,17 +198,30 @@ void UISystem::InjectPointerUp(int pointerId, Vector2 p) { pending.push_back({Po
 void UISystem::InjectPointerCancel(int pointerId) { pending.push_back({PointerKind::Cancel, pointerId, {}}); }
 
 void UISystem::FrameBegin() {
-    UpdateLayout();
+    UpdateLayoutIfChanged();
     DispatchPending();
 }
 
-void UISystem::FrameEnd() { UpdateLayout(); }
+void UISystem::FrameEnd() { UpdateLayoutIfChanged(); }
 
 void UISystem::DispatchPending() {
-    // Events a handler injects wait for the next frame.
-    std::vector<PendingPointer> batch;
+    // Events a handler injects wait for the next frame. The two lists trade places, so in a steady
+    // run neither allocates; a dispatch from inside a handler takes a list of its own.
+    std::vector<PendingPointer> own;
+    std::vector<PendingPointer>& batch = inDispatch ? own : dispatching;
+    batch.clear();
     batch.swap(pending);
-    for (const PendingPointer& e : batch) {
+    const bool outer = !inDispatch;
+    inDispatch = true;
+    struct Leave {
+        bool& flag;
+        bool outer;
+        ~Leave() {
+            if (outer) flag = false;
+        }
+    } leave{inDispatch, outer};
+    for (size_t i = 0; i < batch.size(); ++i) {
+        const PendingPointer e = batch[i];
         if (pointerObserver) pointerObserver(e);
         switch (e.kind) {
             case PointerKind::Down: Down(e.id, e.position); break;
@@ -286,42 +318,76 @@ void UISystem::Release(int id, Vector2 position, bool cancelled) {
 
 // ----- ray casts and layout
 
+void UISystem::RootCanvases(std::vector<Canvas*>& out) const {
+    SceneCanvases(out);
+    out.erase(std::remove_if(out.begin(), out.end(), [](const Canvas* c) { return !c->IsEnabled() || !c->IsRootCanvas(); }),
+              out.end());
+    // Equal orders keep scene order: the later one draws on top. (An insertion sort: stable, and
+    // the few canvases are nearly always in order already; std::stable_sort takes a buffer.)
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
+}
+
 std::vector<Canvas*> UISystem::GetRootCanvases() const {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : SceneCanvases())
-        if (c->IsEnabled() && c->IsRootCanvas()) canvases.push_back(c);
-    // Equal orders keep scene order: the later one draws on top.
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    RootCanvases(canvases);
     return canvases;
 }
 
 void UISystem::RaycastAll(Vector2 screenPosition, std::vector<Graphic*>& hits) const {
     hits.clear();
     if (!Finite(screenPosition)) return;
-    std::vector<Canvas*> canvases = GetRootCanvases();
-    std::vector<Graphic*> inCanvas;
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        inCanvas.clear();
-        CollectHits((*it)->GetGameObject(), true, false, screenPosition, inCanvas);
-        hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
+    RootCanvases(rootScratch);
+    for (auto it = rootScratch.rbegin(); it != rootScratch.rend(); ++it) {
+        inCanvasScratch.clear();
+        CollectHits((*it)->GetGameObject(), true, false, screenPosition, inCanvasScratch);
+        hits.insert(hits.end(), inCanvasScratch.rbegin(), inCanvasScratch.rend());
     }
 }
 
 Graphic* UISystem::Raycast(Vector2 screenPosition) const {
-    std::vector<Graphic*> hits;
-    RaycastAll(screenPosition, hits);
-    return hits.empty() ? nullptr : hits.front();
+    RaycastAll(screenPosition, hitScratch);
+    return hitScratch.empty() ? nullptr : hitScratch.front();
 }
 
 void UISystem::UpdateLayout() {
-    for (Canvas* c : SceneCanvases()) {
+    SceneCanvases(canvasScratch);
+    layoutCanvases.clear();
+    for (Canvas* c : canvasScratch) {
         if (!c->IsRootCanvas()) continue;
         GameObject* go = c->GetGameObject();
         RectTransform* rt = c->GetRectTransform();
         if (rt) rt->Sync();
         RectTransform::LayoutChildren(go, rt ? rt->GetRect() : Rect{});
+        layoutCanvases.push_back({c, static_cast<int>(c->scaleMode), c->referenceResolution, c->matchWidthOrHeight,
+                                  c->scaleFactor});
     }
+    // Taken after the pass: its own writes to the Transforms are part of this layout.
+    laidOut = true;
+    layoutStructure = GameObject::StructureStamp();
+    layoutRects = RectTransform::ChangeStamp();
+    layoutMoves = Transform::WatchedStamp();
+    layoutWidth = Screen::Width();
+    layoutHeight = Screen::Height();
+}
+
+bool UISystem::LayoutCurrent() const {
+    if (!laidOut || layoutStructure != GameObject::StructureStamp() || layoutRects != RectTransform::ChangeStamp() ||
+        layoutMoves != Transform::WatchedStamp() || layoutWidth != Screen::Width() || layoutHeight != Screen::Height())
+        return false;
+    // The hierarchy is as it was, so these canvases are all still there. Their scaling is plain
+    // fields that anyone may set.
+    for (const LaidOutCanvas& l : layoutCanvases) {
+        const Canvas& c = *l.canvas;
+        if (static_cast<int>(c.scaleMode) != l.scaleMode || !(c.referenceResolution == l.referenceResolution) ||
+            c.matchWidthOrHeight != l.matchWidthOrHeight || c.scaleFactor != l.scaleFactor)
+            return false;
+    }
+    return true;
+}
+
+void UISystem::UpdateLayoutIfChanged() {
+    if (!LayoutCurrent()) UpdateLayout();
 }
 
 }  // namespace Platform

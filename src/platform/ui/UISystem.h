@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -75,6 +76,10 @@ public:
 
     // Brings every canvas's rectangles and Transforms in step with the screen and their fields.
     void UpdateLayout();
+    // The same, skipped when nothing it reads changed since the last layout: the hierarchy, a
+    // rectangle's fields, a laid-out Transform, the screen size, a root canvas's scaling (FrameBegin
+    // and FrameEnd lay out this way). The layout of unchanged input is the same again.
+    void UpdateLayoutIfChanged();
     // Dispatches the queued pointer events now (FrameBegin does this every frame).
     void DispatchPending();
 
@@ -109,6 +114,32 @@ private:
     void Release(int id, Vector2 position, bool cancelled);
     static PointerEventData MakeEventData(const PointerState& state, Vector2 delta);
     GameObject* HitObject(Vector2 screenPosition) const;
+
+    // What the last layout read, to tell whether the next one would change anything.
+    struct LaidOutCanvas {
+        const Canvas* canvas;
+        int scaleMode;
+        Vector2 referenceResolution;
+        float matchWidthOrHeight;
+        float scaleFactor;
+    };
+    bool LayoutCurrent() const;
+    // The canvases FindObjectsOfType<Canvas> would give, in its order, into `out`.
+    void SceneCanvases(std::vector<Canvas*>& out) const;
+    void RootCanvases(std::vector<Canvas*>& out) const;
+
+    bool laidOut = false;
+    std::uint64_t layoutStructure = 0, layoutRects = 0, layoutMoves = 0;
+    int layoutWidth = 0, layoutHeight = 0;
+    std::vector<LaidOutCanvas> layoutCanvases;
+    // Scratch lists kept between frames, so a frame's layout and ray casts allocate nothing.
+    mutable std::vector<std::pair<std::vector<size_t>, Canvas*>> keyScratch;
+    mutable std::vector<Canvas*> canvasScratch;
+    mutable std::vector<Canvas*> rootScratch;
+    mutable std::vector<Graphic*> hitScratch;
+    mutable std::vector<Graphic*> inCanvasScratch;
+    std::vector<PendingPointer> dispatching;
+    bool inDispatch = false;
 
     float dragThreshold = 0.0f;
     std::vector<PendingPointer> pending;

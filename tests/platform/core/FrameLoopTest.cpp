@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+#include <string>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
@@ -145,3 +149,84 @@ TEST(FrameLoop, DisposingATickInsideItsCallbackIsSafe) {
 }
 
 }  // namespace
+
+// ----- the per-hook lists: a component is walked only for the hooks its type overrides
+
+namespace {
+
+std::string hookLog;
+
+class LateOnly : public Component {
+public:
+    void LateUpdate() override { hookLog += "L"; }
+};
+class LateThenUpdate : public LateOnly {  // inherits LateUpdate, adds Update
+public:
+    void Update() override { hookLog += "U"; }
+};
+class HiddenHook : public Component {  // a hook out of reach still counts as one
+    void FixedUpdate() override { hookLog += "F"; }
+};
+// Switches `target` on in its Update, and off and on again in the same pass when asked.
+class Enabler : public Component {
+public:
+    Component* target = nullptr;
+    bool flicker = false;
+    void Update() override {
+        if (!target) return;
+        if (flicker) {
+            target->SetEnabled(true);
+            target->SetEnabled(false);
+        }
+        target->SetEnabled(true);
+        target = nullptr;
+    }
+};
+
+}  // namespace
+
+TEST(FrameLoop, AComponentIsListedForTheHooksItsTypeOverrides) {
+    struct Case {
+        std::uint8_t hooks;
+        std::uint8_t want;
+    };
+    const Case cases[] = {
+        {Component::FrameHooksOf<Component>(), 0},
+        {Component::FrameHooksOf<LateOnly>(), FrameHookLateUpdate},
+        {Component::FrameHooksOf<LateThenUpdate>(), FrameHookLateUpdate | FrameHookUpdate},
+        {Component::FrameHooksOf<HiddenHook>(), FrameHookFixedUpdate},
+        {Component::FrameHooksOf<Counter>(), FrameHookFixedUpdate},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].hooks, cases[i].want) << "case " << i;
+
+    // And each runs its hooks, the private one included.
+    Engine engine;
+    GameObject* go = GameObject::Create("A");
+    go->AddComponent<LateThenUpdate>();
+    go->AddComponent<HiddenHook>();
+    hookLog.clear();
+    engine.Step(0.02f);
+    EXPECT_EQ(hookLog, "FUL");
+}
+
+TEST(FrameLoop, AComponentEnabledDuringUpdatesGetsItsHooksFromItsStartOn) {
+    for (bool flicker : {false, true}) {
+        SCOPED_TRACE(flicker ? "switched off and on again in the pass" : "switched on once");
+        Engine engine;
+        GameObject* go = GameObject::Create("A");
+        auto* enabler = go->AddComponent<Enabler>();
+        auto* late = go->AddComponent<LateThenUpdate>();
+        late->SetEnabled(false);
+        engine.Step(0.02f);
+        hookLog.clear();
+        enabler->flicker = flicker;
+        enabler->target = late;
+        engine.Step(0.02f);  // enabled in Update: not started yet, so neither this Update nor LateUpdate
+        EXPECT_EQ(hookLog, "");
+        engine.Step(0.02f);
+        EXPECT_EQ(hookLog, "UL");  // once each, however often it was switched
+        late->SetEnabled(false);
+        engine.Step(0.02f);
+        EXPECT_EQ(hookLog, "UL");
+    }
+}

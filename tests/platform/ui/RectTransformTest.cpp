@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/math/Quaternion.h"
+#include "platform/render/Screen.h"
 #include "platform/support/UIWorld.h"
 #include "platform/ui/RectTransformUtility.h"
 
@@ -183,6 +184,51 @@ TEST_F(RectTransformTest, AScreenChangeLaysTheCanvasOutAgain) {
     Vector3 p = top->GetTransform()->GetPosition();
     EXPECT_NEAR(p.y, 1170, kEps) << "the Transform itself followed, not just the queries";
     ExpectRect(top->GetScreenRect(), {0, 1120, 540, 50}, "top bar on the tall screen");
+}
+
+// The frame lays the canvases out only when something it reads changed: each of these changes
+// reaches the Transforms at the next frame, also after frames with nothing to do.
+TEST_F(RectTransformTest, AFrameLaysOutWhatChangedSinceTheLastLayout) {
+    struct Case {
+        const char* what;
+        void (*change)(RectTransform* canvas);
+        float scale;      // the canvas Transform's scale afterwards
+        Vector2 centre;   // its local position
+        float barY;       // the top bar's local y
+    };
+    const Case cases[] = {
+        {"the window resized the screen", [](RectTransform*) { Screen::SetSize(540, 1170); }, 0.5f, {270, 585}, 1170},
+        {"the canvas's scaling set in code",
+         [](RectTransform* c) {
+             auto* canvas = c->GetGameObject()->GetComponent<Canvas>();
+             canvas->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+             canvas->scaleFactor = 2;
+         },
+         2, {540, 960}, 480},
+        {"the canvas's Transform moved by hand",
+         [](RectTransform* c) {
+             c->GetTransform()->SetLocalScale({3, 3, 3});
+             c->GetTransform()->SetLocalPosition({1, 2, 0});
+         },
+         1, {540, 960}, 960},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Screen::SetSize(1080, 1920);
+        RectTransform* canvas = MakeCanvas();
+        canvas->GetGameObject()->GetComponent<Canvas>()->matchWidthOrHeight = 0;  // scale by width only
+        RectTransform* bar = MakeRect(canvas, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 100});
+        Frame();
+        Frame();  // nothing changed: no layout needed
+        k.change(canvas);
+        Frame();
+        // Read the Transforms, not the queries: those bring the layout in step by themselves.
+        EXPECT_NEAR(canvas->GetTransform()->GetLocalScale().x, k.scale, kEps);
+        ExpectNear(LocalXY(canvas), k.centre, "canvas centre");
+        EXPECT_NEAR(LocalXY(bar).y, k.barY, kEps);
+        Destroy(canvas->GetGameObject());
+        Frame();
+    }
 }
 
 TEST_F(RectTransformTest, ReparentingKeepsTheWorldPlacementOrTheLayoutValues) {
