@@ -115,7 +115,7 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::OnEnable() {
     // Room for every particle from the start: a burst in the middle of a race allocates nothing.
-    ages.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, MaxParticlesLimit)));
+    particles.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, MaxParticlesLimit)));
     if (playOnAwake) Play(false);
 }
 
