@@ -23,9 +23,17 @@ bool SameRect(const Platform::Rect& a, const Platform::Rect& b) {
 
 }  // namespace
 
-bool ReachableButton(const Platform::SceneManager& scenes, const Platform::UISystem& ui, std::string_view name,
+Platform::GameObject* FindByPath(const Platform::SceneManager& scenes, std::string_view path) {
+    const size_t slash = path.find('/');
+    Platform::GameObject* root = scenes.FindGameObject(path.substr(0, slash));
+    if (!root || slash == std::string_view::npos) return root;
+    Platform::GameObject* found = root->Find(path.substr(slash + 1));
+    return found && found->IsActiveInHierarchy() ? found : nullptr;
+}
+
+bool ReachableButton(const Platform::SceneManager& scenes, const Platform::UISystem& ui, std::string_view path,
                      Platform::Rect& screenRect) {
-    Platform::GameObject* button = scenes.FindGameObject(name);
+    Platform::GameObject* button = FindByPath(scenes, path);
     if (!button) return false;
     auto* rect = button->GetComponent<Platform::RectTransform>();
     if (!rect) return false;
@@ -39,7 +47,7 @@ bool ReachableButton(const Platform::SceneManager& scenes, const Platform::UISys
 }
 
 std::string_view MenuHand::Step(const Platform::SceneManager& scenes, Platform::UISystem& ui,
-                                std::span<const std::string_view> names) {
+                                std::span<const std::string_view> paths) {
     if (holding) {
         ui.InjectPointerUp(Pointer, at);
         holding = false;
@@ -49,7 +57,7 @@ std::string_view MenuHand::Step(const Platform::SceneManager& scenes, Platform::
     Platform::Rect rect;
     if (!pressed.empty() && !ReachableButton(scenes, ui, pressed, rect)) pressed.clear();
 
-    for (std::string_view name : names) {
+    for (std::string_view name : paths) {
         if (name == pressed || !ReachableButton(scenes, ui, name, rect)) continue;
         if (name != watched || !SameRect(rect, watchedRect)) {
             watched.assign(name);

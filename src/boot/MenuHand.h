@@ -6,6 +6,7 @@
 #include "platform/math/Rect.h"
 
 namespace Platform {
+class GameObject;
 class SceneManager;
 class UISystem;
 }  // namespace Platform
@@ -24,9 +25,9 @@ public:
     static constexpr int SettleFrames = 5;
 
     // Once per frame, before the game steps: lifts the finger put down on the frame before, or
-    // presses the first ready button of `names`. The name pressed on this frame, or empty.
+    // presses the first ready button of `paths`. The path pressed on this frame, or empty.
     std::string_view Step(const Platform::SceneManager& scenes, Platform::UISystem& ui,
-                          std::span<const std::string_view> names);
+                          std::span<const std::string_view> paths);
     // A new screen flow (a level came up): forgets what it watched and pressed.
     void Reset();
     bool Holding() const { return holding; }
@@ -40,9 +41,13 @@ private:
     std::string pressed;  // the last button pressed, until it leaves the screen
 };
 
-// The button `name` as a touch would find it: active, with a rectangle on the screen, and the
+// A live object by its root's name and the path below it ("WinPanel/NextButton"; a bare name is
+// the first live object of that name), or none.
+Platform::GameObject* FindByPath(const Platform::SceneManager& scenes, std::string_view path);
+
+// The button at `path` as a touch would find it: active, with a rectangle on the screen, and the
 // top-most target at the rectangle's middle (itself or one of its children). False otherwise.
-bool ReachableButton(const Platform::SceneManager& scenes, const Platform::UISystem& ui, std::string_view name,
+bool ReachableButton(const Platform::SceneManager& scenes, const Platform::UISystem& ui, std::string_view path,
                      Platform::Rect& screenRect);
 
 }  // namespace Zo::Boot
