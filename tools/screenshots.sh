@@ -55,21 +55,15 @@ screen tutorial --frames 60
 screen settings --frames 120 --press MenuCanvas/GamePanel/SettingsButton
 screen popup --autoplay --only-level 0 --levels 3 --seed 1 --frames 380 --report "$work/popup.json"
 screen debugger --autoplay --only-level 0 --levels 3 --seed 1 --frames 200 --report "$work/debugger.json" --debug-overlay
-# The win screen's coin shower (Level 2, seed 1: 15 coins, the first ones on their way to the
-# counter). A batch run moves on 1 s after a win, just as the win screen would come; this shot
-# plays from a scratch copy of the content whose win screen comes after 0.2 s instead, so the
-# shower is under way before the run moves on.
-cp -r content "$work/content"
-sed -i 's/"successPanelAppearTime": 1.0/"successPanelAppearTime": 0.2/' "$work/content/assets/EditorGameSettings.json"
-grep -q '"successPanelAppearTime": 0.2' "$work/content/assets/EditorGameSettings.json" ||
-    { echo "screenshots.sh: could not shorten the win screen's delay in the scratch content" >&2; exit 1; }
-"$bin" --autoplay --only-level 1 --levels 3 --seed 1 --frames 800 --content "$work/content" \
+# The win screen's coin shower (Level 2, seed 1: the podium up, the coins bursting out on their
+# way to the counter). The batch run stays on a win screen until its NEXT can be pressed.
+"$bin" --autoplay --only-level 1 --levels 3 --seed 1 --frames 870 \
     --window 540x960 --screenshot "$out/win-reward.png" \
     --data-dir "$work/win-reward" --report "$work/win-reward.json" >"$work/win-reward.log" 2>&1 ||
     { echo "screenshots.sh: win-reward failed:" >&2; cat "$work/win-reward.log" >&2; exit 1; }
 echo "$out/win-reward.png"
-# The leaderboard halfway through a climb after a won level: no autoplay option reaches it (the
-# batch run moves on by itself after a win), so the display test that presses NEXT draws it.
+# The leaderboard halfway through a climb after a won level, drawn by the display test that
+# presses NEXT.
 tests=$(dirname "$bin")/tests/test_display
 if [ -x "$tests" ] && command -v xvfb-run >/dev/null; then
     LASTSPOT_SHOTS="$out" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$tests" \

@@ -15,12 +15,16 @@
 #include "core/game/LevelList.h"
 #include "core/game/LevelManager.h"
 #include "core/managers/Level.h"
+#include "core/economy/CurrencyManager.h"
 #include "core/managers/MainManager.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UISystem.h"
+#include "leaderboard/LeaderBoardManager.h"
+#include "shop/ShopItemData.h"
+#include "shop/ShopPanel.h"
 
 namespace Zo::Boot {
 
@@ -44,6 +48,34 @@ int IntValue(const EventArgs* args) {
     return i ? i->value : 0;
 }
 
+// The buttons that lead on from a result, in the order a player meets them: the win screen's NEXT
+// (once the coin shower has paid), the leaderboard's CONTINUE (once it has climbed), the fail
+// screen's RESTART.
+constexpr std::string_view NextButton = "WinPanel/NextButton";
+constexpr std::string_view ContinueButton = "LeaderBoardPanel/ContinueButton";
+constexpr std::string_view RestartButton = "FailPanel/RestartButton";
+constexpr std::string_view ResultButtons[] = {NextButton, ContinueButton, RestartButton};
+// A level the bot gave up on (it ran out of time) shows no result screen: the bot restarts it from
+// the settings, as a stuck player would.
+constexpr std::string_view SettingsButton = "GamePanel/SettingsButton";
+constexpr std::string_view SettingsRestartButton = "SettingsPanel/Card/RestartButton";
+constexpr std::string_view GiveUpButtons[] = {SettingsRestartButton, SettingsButton};
+constexpr std::string_view ShopOpenButton = "ShopOpenButton";
+constexpr std::string_view ShopBackButton = "ShopPanel/BackButton";
+
+// Game seconds the screens may take to offer a button before the run gives up on them.
+constexpr double ScreensTimeout = 60.0;
+// Game seconds the shop may take; past them the bot plays on in the car it has.
+constexpr double ShopTimeout = 10.0;
+
+// "Root/Child/..." of a live object, from its scene root down.
+std::string PathOf(const Platform::GameObject* go) {
+    std::string path = go->GetName();
+    for (const Platform::Transform* t = go->GetTransform()->GetParent(); t; t = t->GetParent())
+        path = t->GetGameObject()->GetName() + "/" + path;
+    return path;
+}
+
 }  // namespace
 
 int AutoplayReport::Wins() const {
@@ -63,6 +95,9 @@ std::string AutoplayReport::ToJson(bool withWallTime) const {
         e["band"] = l.band;
         e["game_seconds"] = l.gameSeconds;
         e["frames"] = l.frames;
+        e["balance"] = l.balance;
+        e["cars_owned"] = l.carsOwned;
+        e["car"] = l.car;
         if (l.timedOut) e["timed_out"] = true;
         j["levels"].push_back(std::move(e));
     }
@@ -156,6 +191,13 @@ bool AutoplayRun::Start() {
     listening->On(EventTypes::SuccessPark, this, [this](const EventArgs* a) {
         if (phase == Phase::Playing) current.band = std::max(current.band, IntValue(a));
     });
+    // A button that leads on has been pressed: with a level pinned, the next one is that level
+    // again, set before the level flow reads it.
+    listening->On(EventTypes::LoadSceneStart, this, [this](const EventArgs*) {
+        if (options.onlyLevel < 0) return;
+        auto* levels = host->Content().GetAsset<Managers::Game::LevelManager>("LevelManager");
+        PinLevel(levels ? levels->LevelCount() : 0);
+    });
     phase = Phase::Loading;
     phaseStartTime = gameTime;
     // A level that came up within the start itself.
@@ -178,10 +220,24 @@ void AutoplayRun::PinLevel(int levelCount) {
 }
 
 void AutoplayRun::OnLevelLoaded() {
-    if (done || phase == Phase::Playing) return;
+    if (done || phase == Phase::Playing || phase == Phase::Shopping) return;
     current = LevelRecord{};
     auto* levels = host->Content().GetAsset<Managers::Game::LevelManager>("LevelManager");
     current.played = levels ? levels->ChooseLevel() : -1;
+    hand.Reset();
+    // A replay decides the same way, and its file's touches do the buying.
+    buyPath = options.shop ? CarToBuy() : std::string{};
+    if (!buyPath.empty()) {
+        phase = Phase::Shopping;
+        phaseStartTime = gameTime;
+        shopStep = 0;
+        shopWasOpen = false;
+        return;
+    }
+    BeginPlaying();
+}
+
+void AutoplayRun::BeginPlaying() {
     levelStartTime = gameTime;
     levelStartFrame = frame;
     phase = Phase::Playing;
@@ -190,31 +246,105 @@ void AutoplayRun::OnLevelLoaded() {
     bot.BeginLevel();
 }
 
+std::string AutoplayRun::CarToBuy() const {
+    auto* main = Managers::MainManager::Instance();
+    auto* wallet = main ? main->GetCurrencyManager() : nullptr;
+    const int balance = wallet ? wallet->Balance(0).value_or(0) : 0;
+    auto* shop = host->GetEngine().Scenes().FindObjectOfType<::Game::ShopPanel>(true);
+    if (!shop) return {};
+    const ::Game::Shop::ShopButton* cheapest = nullptr;
+    for (const auto& card : shop->shopButtons) {
+        if (!card || card->Owned() || !card->ItemData() || !card->buyButton) continue;
+        const int price = card->ItemData()->price;
+        if (price <= balance && (!cheapest || price < cheapest->ItemData()->price)) cheapest = card.Get();
+    }
+    return cheapest ? PathOf(cheapest->buyButton.Get()) : std::string{};
+}
+
+void AutoplayRun::TakeStock(LevelRecord& record) const {
+    auto* main = Managers::MainManager::Instance();
+    auto* wallet = main ? main->GetCurrencyManager() : nullptr;
+    record.balance = wallet ? wallet->Balance(0).value_or(0) : 0;
+    if (auto* shop = host->GetEngine().Scenes().FindObjectOfType<::Game::ShopPanel>(true)) {
+        record.carsOwned = static_cast<int>(std::count_if(shop->shopButtons.begin(), shop->shopButtons.end(),
+                                                          [](const auto& card) { return card && card->Owned(); }));
+        record.car = shop->selectedCar;
+    }
+}
+
 void AutoplayRun::OnResult(bool win) {
     if (phase != Phase::Playing) return;
     current.win = win;
     current.gameSeconds = Milliseconds(gameTime - levelStartTime);
     current.frames = frame - levelStartFrame;
+    TakeStock(current);
     report.levels.push_back(current);
-    const auto lift = bot.EndLevel();
+    const auto& lift = bot.EndLevel();
     if (auto* ui = host->GetEngine().GetSystem<Platform::UISystem>(); ui && !player) ApplyFinger(*ui, lift);
+    hand.Reset();
+    stockTaken = false;
     phase = Phase::Ending;
     phaseStartTime = gameTime;
-    if (static_cast<int>(report.levels.size()) >= options.levels) done = true;
 }
 
-void AutoplayRun::NextLevel() {
-    // What the win panel's next button or the fail panel's restart would raise.
-    const bool win = !report.levels.empty() && report.levels.back().win;
-    EventRunner::LoadSceneStart(win);
-    if (options.onlyLevel >= 0) {
-        auto* levels = host->Content().GetAsset<Managers::Game::LevelManager>("LevelManager");
-        PinLevel(levels ? levels->LevelCount() : 0);
+void AutoplayRun::StepShopping(double now) {
+    auto* ui = host->GetEngine().GetSystem<Platform::UISystem>();
+    auto* shop = host->GetEngine().Scenes().FindObjectOfType<::Game::ShopPanel>(true);
+    // The level goes on once the shop has been open and is closed again: a state of the game, so
+    // that a replay, whose file does the touching, goes over to the race on the same frame.
+    if (shop && shop->IsOpen()) shopWasOpen = true;
+    if (!ui || !shop || (shopWasOpen && !shop->IsOpen()) || now - phaseStartTime > ShopTimeout) {
+        BeginPlaying();
+        return;
     }
-    if (win) EventRunner::LevelFinish();
-    else EventRunner::LevelRestart();
-    phase = Phase::Loading;
-    phaseStartTime = gameTime;
+    if (player) return;
+    // Open the shop, buy the card's car (buying drives it), back to the level.
+    const std::string_view steps[] = {ShopOpenButton, buyPath, ShopBackButton};
+    const std::span<const std::string_view> next =
+        shopStep < 3 ? std::span<const std::string_view>(steps + shopStep, 1) : std::span<const std::string_view>{};
+    if (!hand.Step(host->GetEngine().Scenes(), *ui, next).empty()) ++shopStep;
+}
+
+void AutoplayRun::StepScreens(double now) {
+    auto* ui = host->GetEngine().GetSystem<Platform::UISystem>();
+    if (now - phaseStartTime > ScreensTimeout) {
+        error = "the screens after level " + std::to_string(report.levels.size()) + " offered no button within " +
+                std::to_string(static_cast<int>(ScreensTimeout)) + " s of game time";
+        done = true;
+        return;
+    }
+    if (!ui || now - phaseStartTime < options.menuDelay) return;
+    const bool last = static_cast<int>(report.levels.size()) >= options.levels;
+    auto& scenes = host->GetEngine().Scenes();
+    Platform::Rect rect;
+    const bool gaveUp = report.levels.back().timedOut;
+    if (last && gaveUp) {
+        done = true;
+        return;
+    }
+    // The level's stock is taken once its way on shows (NEXT after the reward is paid, RESTART):
+    // by what the screens show, so that a replay takes it on the same frame.
+    if (!stockTaken && (gaveUp || ReachableButton(scenes, *ui, NextButton, rect) ||
+                        ReachableButton(scenes, *ui, RestartButton, rect))) {
+        TakeStock(report.levels.back());
+        stockTaken = true;
+    }
+    // A player watches the board climb before going on (CONTINUE shows from the start of it).
+    const auto* board = scenes.FindObjectOfType<LeaderBoard::LeaderBoardManager>();
+    if (board && board->IsClimbing()) return;
+    if (last && !hand.Holding()) {
+        // The last level's screens are through once they offer their way on: the reward is paid
+        // and the board has climbed. The bot stops there, without leaving.
+        const bool through = report.levels.back().win ? ReachableButton(scenes, *ui, ContinueButton, rect)
+                                                       : ReachableButton(scenes, *ui, RestartButton, rect);
+        if (through) {
+            TakeStock(report.levels.back());
+            done = true;
+            return;
+        }
+    }
+    if (player) return;
+    hand.Step(scenes, *ui, gaveUp ? std::span<const std::string_view>(GiveUpButtons) : std::span<const std::string_view>(ResultButtons));
 }
 
 bool AutoplayRun::Step() {
@@ -238,8 +368,10 @@ bool AutoplayRun::Step() {
             const auto& actions = bot.Think(eyes.Look(), FrameSeconds);
             if (!player) ApplyFinger(*ui, actions);
         }
-    } else if (phase == Phase::Ending && now - phaseStartTime >= options.menuDelay) {
-        NextLevel();
+    } else if (phase == Phase::Shopping) {
+        StepShopping(now);
+    } else if (phase == Phase::Ending) {
+        StepScreens(now);
     } else if (phase == Phase::Loading && now - phaseStartTime > 60.0f) {
         error = "no level came up within 60 s of game time";
         done = true;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "boot/MenuHand.h"
 #include "boot/PlayerBot.h"
 
 namespace Zo::Boot {
@@ -20,7 +21,8 @@ struct AutoplayOptions {
     int levels = 1;               // levels to play
     int onlyLevel = -1;           // >= 0: every level played is this template index
     float levelTimeout = 180;     // game seconds; a level still undecided then counts as failed
-    float menuDelay = 1.0f;       // game seconds from the result to the menu's button
+    float menuDelay = 1.0f;       // game seconds from a result before the bot touches a screen's button
+    bool shop = true;             // between levels the bot buys the cheapest car it can afford, and drives it
     long maxFrames = -1;          // a hard stop for the whole run; < 0 for none
     BotSkill skill;
     // Writes the run down there (the bot's touches, the frames); kept by the caller.
@@ -38,6 +40,9 @@ struct LevelRecord {
     int band = -1;  // the best parking band of the level
     double gameSeconds = 0;
     long frames = 0;
+    int balance = 0;  // the main money once the level's screens are through (its reward paid)
+    int carsOwned = 1;
+    int car = 0;      // the car the level was driven in
 };
 
 struct AutoplayReport {
@@ -51,9 +56,13 @@ struct AutoplayReport {
     std::string ToJson(bool withWallTime = true) const;
 };
 
-// A batch run: starts the game from the stored state in dataDir, lets the bot play the given number
-// of levels, and goes on after each result as the menus would. Every frame is one fixed physics
-// step (0.02 s) of game time, so the same seed and stored state give the same run.
+// A batch run: starts the game from the stored state in dataDir and lets the bot play the given
+// number of levels. Between levels the bot goes through the real screens with its finger: the
+// shop before a level when it can afford a car, and after a result the win screen's NEXT and the
+// leaderboard's CONTINUE, or the fail screen's RESTART. After the last level it stays until that
+// level's screens are through (its reward paid, its place on the board stored). Every frame is
+// one fixed physics step (0.02 s) of game time, so the same seed and stored state give the same
+// run.
 class AutoplayRun {
 public:
     explicit AutoplayRun(AutoplayOptions options);
@@ -81,13 +90,19 @@ public:
     static constexpr float FrameSeconds = 0.02f;
 
 private:
-    enum class Phase { Loading, Playing, Ending };
+    enum class Phase { Loading, Shopping, Playing, Ending };
     struct Listening;
 
     void OnLevelLoaded();
+    void BeginPlaying();
     void OnResult(bool win);
     void PinLevel(int levelCount);
-    void NextLevel();
+    // The path of the card's buy button of the cheapest car the wallet affords, or empty.
+    std::string CarToBuy() const;
+    void StepShopping(double now);
+    void StepScreens(double now);
+    // The level's record takes the wallet and the garage as they stand.
+    void TakeStock(LevelRecord& record) const;
 
     AutoplayOptions options;
     std::unique_ptr<GameHost> host;
@@ -96,6 +111,11 @@ private:
     std::unique_ptr<Listening> listening;
     PlayerBot bot;
     ScreenReader eyes;
+    MenuHand hand;
+    std::string buyPath;  // the card being bought while shopping
+    int shopStep = 0;
+    bool shopWasOpen = false;
+    bool stockTaken = false;  // the ending level's balance and garage are in its record
     long lastFind = 0;
     AutoplayReport report;
     LevelRecord current;

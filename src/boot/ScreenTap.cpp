@@ -1,6 +1,7 @@
 #include "boot/ScreenTap.h"
 
 #include "boot/GameHost.h"
+#include "boot/MenuHand.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -11,11 +12,8 @@
 namespace Zo::Boot {
 
 std::string TapObject(GameHost& game, const std::string& path) {
-    const size_t slash = path.find('/');
-    const std::string rootName = path.substr(0, slash);
-    Platform::GameObject* root = game.GetEngine().Scenes().FindGameObject(rootName);
-    Platform::GameObject* target = root && slash != std::string::npos ? root->Find(path.substr(slash + 1)) : root;
-    if (!target) return "no object " + path + " to tap";
+    Platform::GameObject* target = FindByPath(game.GetEngine().Scenes(), path);
+    if (!target) return "no object " + path + " to tap (or it is not shown)";
     auto* rect = target->GetComponent<Platform::RectTransform>();
     Platform::UISystem* ui = game.GetEngine().GetSystem<Platform::UISystem>();
     if (!rect || !ui) return path + " is not on the screen: it has no UI rectangle";

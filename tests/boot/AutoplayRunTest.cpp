@@ -22,6 +22,10 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/support/TempDir.h"
 #include "platform/ui/UISystem.h"
+#include "leaderboard/LeaderBoardManager.h"
+#include "shop/CarShopShowroom.h"
+#include "shop/ShopItemData.h"
+#include "shop/ShopPanel.h"
 #include "track/PlayerController.h"
 
 namespace fs = std::filesystem;
@@ -86,17 +90,27 @@ TEST_F(AutoplayTest, TwentyLevelsFromNothingAgreeWithTheStoredProgressAndAnalyti
             EXPECT_GT(level.score, 0);
         }
     }
-    // The game's own total is the score of the won levels as the bot counted it; the wallet holds
-    // their money, paid by the win screen, except the last level's: the run ends at its result,
-    // before its win screen comes.
-    int wonScore = 0, paid = 0;
-    for (size_t i = 0; i < report.levels.size(); ++i) {
-        const Zo::Boot::LevelRecord& level = report.levels[i];
+    // The game's own total is the score of the won levels as the bot counted it. The wallet holds
+    // their money, every win screen's reward paid (the run stays through the last one's), less
+    // what the bot spent in the shop; each level's balance follows from the one before.
+    const auto* shop = Platform::Engine::Current().Scenes().FindObjectOfType<Game::ShopPanel>(true);
+    ASSERT_NE(shop, nullptr);
+    std::vector<int> prices;
+    for (const auto& card : shop->shopButtons) prices.push_back(card->ItemData()->price);
+    int wonScore = 0, balance = 0, owned = 1;
+    for (const Zo::Boot::LevelRecord& level : report.levels) {
         if (level.win) wonScore += level.score;
-        if (level.win && i + 1 < report.levels.size()) paid += level.money;
+        // The bot buys the next car in price order before the level it first drives it in.
+        for (; owned < level.carsOwned; ++owned) balance -= prices[owned];
+        EXPECT_EQ(level.carsOwned, owned);
+        if (level.win) balance += level.money;
+        EXPECT_EQ(level.balance, balance) << "level " << &level - report.levels.data();
+        EXPECT_GE(level.balance, 0);
     }
     EXPECT_EQ(stored.GetInt("_PLAYER_SCORE", 0), wonScore);
-    EXPECT_EQ(stored.GetInt("Currency0", 0), paid);
+    EXPECT_EQ(stored.GetInt("Currency0", 0), report.levels.back().balance);
+    EXPECT_EQ(stored.GetInt("SelectedCar", 0), report.levels.back().car);
+    EXPECT_EQ(stored.GetInt("BoughtedCars", 0), owned - 1);
     std::vector<std::pair<std::string, std::string>> actual;
     for (const nlohmann::json& line : Analytics(dir))
         actual.push_back({line.value("status", ""), line.value("name", "")});
@@ -104,35 +118,30 @@ TEST_F(AutoplayTest, TwentyLevelsFromNothingAgreeWithTheStoredProgressAndAnalyti
     EXPECT_TRUE(order.levels.size() == static_cast<size_t>(levelCount) || completed >= levelCount);
 }
 
-TEST_F(AutoplayTest, AWonLevelPaysItsMoneyIntoTheWalletOnce) {
-    struct Case {
-        const char* name;
-        float menuDelay;  // game seconds from the result to the next level
-    } cases[] = {
-        {"the next level cuts the coin shower short", 1.0f},
-        {"the whole shower plays", 4.0f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path data = dir / std::to_string(c.menuDelay);
+// The bot presses the screens' buttons only once they have come to rest, so waiting longer before
+// it touches them changes nothing the game pays: each won level's reward reaches the wallet once.
+TEST_F(AutoplayTest, AWonLevelPaysItsMoneyIntoTheWalletOnceHoweverLongTheBotWaits) {
+    std::vector<int> balances[2];
+    for (int i = 0; i < 2; ++i) {
+        const fs::path data = dir / std::to_string(i);
         fs::create_directories(data);
         auto options = Options(4, 1, data);
-        options.menuDelay = c.menuDelay;
+        options.menuDelay = i == 0 ? 1.0f : 4.0f;
         Zo::Boot::AutoplayRun run(options);
         const Zo::Boot::AutoplayReport& report = run.Run();
         ASSERT_TRUE(run.Error().empty()) << run.Error();
-        // Levels won before the last: the last one's win screen never comes in a run that ends there.
-        int paid = 0, paidLevels = 0;
-        for (size_t i = 0; i + 1 < report.levels.size(); ++i)
-            if (report.levels[i].win && report.levels[i].money > 0) {
-                paid += report.levels[i].money;
-                ++paidLevels;
-            }
-        ASSERT_GT(paidLevels, 0) << "no won level with money to pay before the last";
+        int paid = 0;
+        for (const Zo::Boot::LevelRecord& level : report.levels) {
+            if (level.win) paid += level.money;
+            balances[i].push_back(level.balance);
+        }
+        ASSERT_GT(paid, 0) << "no won level with money";
+        ASSERT_EQ(report.levels.back().carsOwned, 1) << "the bot went shopping: pick a shorter run";
         const auto* wallet = Zo::Managers::MainManager::Instance()->GetCurrencyManager();
         EXPECT_EQ(wallet->Balance(0), paid);
         EXPECT_EQ(Platform::PrefsStore(data.string()).GetInt("Currency0", -1), paid);
     }
+    EXPECT_EQ(balances[0], balances[1]);
 }
 
 TEST_F(AutoplayTest, TheSameSeedAndStateGiveTheSameReport) {
@@ -220,3 +229,39 @@ TEST_F(AutoplayTest, TheBotDrivesOnlyThroughInjectedTouches) {
 }
 
 }  // namespace
+
+// A won level's screens, walked by the bot's finger on the real buttons: the podium and the coin
+// shower on the win screen, NEXT, the leaderboard's climb, CONTINUE, and the next level.
+TEST_F(AutoplayTest, TheBotWalksAWinThroughItsScreensOnTheRealButtons) {
+    Zo::Boot::AutoplayRun run(Options(2, 1, dir));
+    ASSERT_TRUE(run.Start()) << run.Error();
+    // Game frames at which each step was first seen.
+    long won = -1, podium = -1, paid = -1, climbing = -1, climbed = -1, next = -1;
+    int storedPlace = -1;
+    for (long f = 0; run.Step(); ++f) {
+        const auto& levels = run.Report().levels;
+        if (won < 0 && !levels.empty()) {
+            ASSERT_TRUE(levels[0].win) << "seed 1 wins its first level";
+            won = f;
+            storedPlace = run.Host().Prefs().GetInt("LB_ORDER", -1);
+        }
+        if (won < 0) continue;
+        auto* showroom = Game::CarShopShowroom::OfMainManager();
+        if (podium < 0 && showroom && showroom->PodiumShown()) podium = f;
+        const auto* wallet = Zo::Managers::MainManager::Instance()->GetCurrencyManager();
+        if (paid < 0 && wallet->Balance(0) == levels[0].money) paid = f;
+        auto* board = Platform::Engine::Current().Scenes().FindObjectOfType<Zo::LeaderBoard::LeaderBoardManager>(true);
+        if (climbing < 0 && board && board->IsClimbing()) climbing = f;
+        if (climbing >= 0 && climbed < 0 && board && !board->IsClimbing()) climbed = f;
+        if (next < 0 && run.Playing() && levels.size() == 1) next = f;
+    }
+    ASSERT_TRUE(run.Error().empty()) << run.Error();
+    ASSERT_EQ(run.Report().levels.size(), 2u);
+    EXPECT_EQ(run.Report().levels[1].played, 1) << "the next level came after the win";
+    EXPECT_GT(podium, won);
+    EXPECT_GT(paid, won);
+    EXPECT_GT(climbing, paid) << "the board climbs after the reward is paid and NEXT pressed";
+    EXPECT_GT(climbed, climbing);
+    EXPECT_GT(next, climbed) << "CONTINUE leads on once the board has climbed";
+    EXPECT_LT(run.Host().Prefs().GetInt("LB_ORDER", -1), storedPlace) << "the player climbed the board";
+}

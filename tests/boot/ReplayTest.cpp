@@ -33,6 +33,8 @@ using Args = std::vector<std::string>;
 
 const std::string kContent = LASTSPOT_SOURCE_DIR "/content";
 const std::string kStored = "{\"version\":1,\"values\":{\"Level\":{\"int\":5},\"Money\":{\"int\":40}}}\n";
+// Enough money for the bot to go shopping before its first level.
+const std::string kRich = "{\"version\":1,\"values\":{\"Currency0\":{\"int\":900}}}\n";
 
 // Runs the program in a child; the exit code and what it said.
 std::pair<int, std::string> RunLastSpot(Args args) {
@@ -64,18 +66,19 @@ std::string ReportWithoutWallTime(const std::string& file) {
 TEST(Replay, ARecordedAutoplayPlaysBackToTheSameReportAndStoredState) {
     struct Case {
         Args run;
-        bool stored;  // the run starts from a player's progress
+        const std::string* stored;  // the run starts from a player's progress, or from nothing
     };
     const std::vector<Case> cases = {
-        {{"--seed", "1", "--levels", "2"}, false},
-        {{"--seed", "7", "--levels", "1", "--only-level", "2"}, true},
+        {{"--seed", "1", "--levels", "2"}, nullptr},
+        {{"--seed", "7", "--levels", "1", "--only-level", "2"}, &kStored},
+        {{"--seed", "3", "--levels", "2"}, &kRich},  // the bot buys a car through the shop's buttons first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.run[1]);
         TempDir dir;
         const std::string recorded = dir.File("recorded"), replayed = dir.File("replayed");
         fs::create_directory(recorded);
-        if (c.stored) Testing::WriteFile(recorded + "/prefs.json", kStored);
+        if (c.stored) Testing::WriteFile(recorded + "/prefs.json", *c.stored);
         Args record = {"--headless", "--autoplay", "--data-dir", recorded, "--report", dir.File("r1.json"), "--record",
                        dir.File("run.replay")};
         record.insert(record.end(), c.run.begin(), c.run.end());
@@ -86,6 +89,9 @@ TEST(Replay, ARecordedAutoplayPlaysBackToTheSameReportAndStoredState) {
                                  dir.File("r2.json")});
         ASSERT_EQ(rc, 0) << out;
         EXPECT_EQ(ReportWithoutWallTime(dir.File("r2.json")), ReportWithoutWallTime(dir.File("r1.json")));
+        if (c.stored == &kRich) {
+            EXPECT_EQ(nlohmann::json::parse(ReadFile(dir.File("r1.json")))["levels"][0]["cars_owned"], 2);
+        }
         EXPECT_EQ(ReadFile(replayed + "/prefs.json"), ReadFile(recorded + "/prefs.json"));
 
         // The file's touches drive the replay: without them the race goes otherwise.

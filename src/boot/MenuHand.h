@@ -1,0 +1,53 @@
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/math/Rect.h"
+
+namespace Platform {
+class GameObject;
+class SceneManager;
+class UISystem;
+}  // namespace Platform
+
+namespace Zo::Boot {
+
+// The bot's hand on the screens between levels. It presses a button the way a player does: a
+// touch at the middle of the button's screen rectangle, put down on one frame and lifted on the
+// next. It only presses a button that has come to rest (the same rectangle for a few frames, so a
+// button still scaling in is left alone) and that a touch there would reach: nothing on top of it
+// and its panel taking touches. A button it has pressed is not pressed again until it has gone
+// from the screen, as a player does not tap twice.
+class MenuHand {
+public:
+    // Frames a button must keep its rectangle before the hand goes for it.
+    static constexpr int SettleFrames = 5;
+
+    // Once per frame, before the game steps: lifts the finger put down on the frame before, or
+    // presses the first ready button of `paths`. The path pressed on this frame, or empty.
+    std::string_view Step(const Platform::SceneManager& scenes, Platform::UISystem& ui,
+                          std::span<const std::string_view> paths);
+    // A new screen flow (a level came up): forgets what it watched and pressed.
+    void Reset();
+    bool Holding() const { return holding; }
+
+private:
+    bool holding = false;
+    Platform::Vector2 at;
+    std::string watched;  // the button settling, and its rectangle
+    Platform::Rect watchedRect;
+    int settled = 0;
+    std::string pressed;  // the last button pressed, until it leaves the screen
+};
+
+// A live object by its root's name and the path below it ("WinPanel/NextButton"; a bare name is
+// the first live object of that name), or none.
+Platform::GameObject* FindByPath(const Platform::SceneManager& scenes, std::string_view path);
+
+// The button at `path` as a touch would find it: active, with a rectangle on the screen, and the
+// top-most target at the rectangle's middle (itself or one of its children). False otherwise.
+bool ReachableButton(const Platform::SceneManager& scenes, const Platform::UISystem& ui, std::string_view path,
+                     Platform::Rect& screenRect);
+
+}  // namespace Zo::Boot
