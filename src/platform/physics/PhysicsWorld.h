@@ -89,6 +89,7 @@ private:
     friend class Collider;
     friend class Rigidbody;
     friend class FixedJoint;
+    friend class PhysicsFloor;
     void Add(Collider* c);
     void Remove(Collider* c);
     void Add(Rigidbody* rb);

@@ -204,6 +204,9 @@ struct Stream {
     bool alive = false;
 };
 
+// Ball-box pairs take the direct test of SphereBoxContact.cpp instead of the general convex one.
+void UseDirectSphereBox(btCollisionDispatcher& dispatcher);
+
 // Shapes from collider fields; in PhysicsShapes.cpp.
 Vector3 CenterOf(const Collider& c);
 ShapeKey KeyOf(const Collider& c, const Vector3& scale);

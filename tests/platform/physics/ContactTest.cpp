@@ -295,3 +295,32 @@ TEST_F(ContactTest, StaticTriggersNeedABodyToReport) {
 }
 
 }  // namespace
+
+namespace {
+using namespace PhysicsTesting;
+
+// Standing colliders are left alone by the step until they move: a trigger moved onto a resting
+// ball must report it, and a ground moved away must let it fall, however long both stood still.
+TEST_F(ContactTest, StaticCollidersMovedAfterStandingStillAreMetAtTheirNewPlace) {
+    GameObject* ground = Ground();
+    GameObject* ball = Ball("Ball", Vector3(0, 0.5f, 0));
+    Body(ball);
+    GameObject* zone = Zone("Zone", Vector3(10, 0.5f, 0));
+    auto* zoneLog = zone->AddComponent<ContactLog>();
+    Steps(200);
+    ASSERT_NEAR(ball->GetTransform()->GetPosition().y, 0.5f, 0.05f);
+    ASSERT_EQ(zoneLog->Count("TriggerEnter"), 0);
+
+    zone->GetTransform()->SetPosition(Vector3(0, 0.5f, 0));
+    Steps(1);
+    EXPECT_EQ(zoneLog->lines, std::vector<std::string>{"TriggerEnter:Ball"});
+    zone->GetTransform()->SetPosition(Vector3(-10, 0.5f, 0));
+    Steps(1);
+    EXPECT_EQ(zoneLog->Count("TriggerExit"), 1);
+
+    ground->GetTransform()->SetPosition(Vector3(100, -0.5f, 0));
+    Steps(25);
+    EXPECT_LT(ball->GetTransform()->GetPosition().y, -0.5f) << "the ground went, so the ball falls";
+}
+
+}  // namespace
