@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace Platform {
 
@@ -62,6 +63,8 @@ public:
     GameObject* GetTemplate(std::string_view path);
 
     const std::vector<LayerPair>& Collisions() const { return collisions; }
+    // The project's "physics" settings; the defaults where none are given.
+    const PhysicsOptions& Physics() const { return physics; }
     // The collision table's answer for two layers: the last row naming the pair, else true.
     bool LayersCollide(int a, int b) const;
 
@@ -96,6 +99,7 @@ private:
     std::string root;
     std::string rootLabel;  // how errors name the root: its directory name ("content")
     std::vector<LayerPair> collisions;
+    PhysicsOptions physics;
     std::vector<std::string> errors;
     std::map<std::string, AssetEntry, std::less<>> assets;
     std::map<std::string, TemplateEntry, std::less<>> templates;

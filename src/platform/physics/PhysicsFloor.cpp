@@ -70,7 +70,7 @@ struct PhysicsFloor::Impl {
 PhysicsFloor::PhysicsFloor(const PhysicsWorld& source) : impl(std::make_unique<Impl>()) {
     Impl& m = *impl;
     const PhysicsWorld::Impl& w = *source.impl;
-    UseDirectSphereBox(m.dispatcher);
+    UseDirectSphereBox(m.dispatcher, m.config);
     m.world.setForceUpdateAllAabbs(false);
     m.world.getSolverInfo().m_numIterations = 4;
     m.world.setGravity(ToBt(w.gravity));

@@ -204,8 +204,9 @@ struct Stream {
     bool alive = false;
 };
 
-// Ball-box pairs take the direct test of SphereBoxContact.cpp instead of the general convex one.
-void UseDirectSphereBox(btCollisionDispatcher& dispatcher);
+// Ball-box pairs take the direct test of SphereBoxContact.cpp instead of the general convex one,
+// or (off) the configuration's own test again.
+void UseDirectSphereBox(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config, bool on = true);
 
 // Shapes from collider fields; in PhysicsShapes.cpp.
 Vector3 CenterOf(const Collider& c);
@@ -229,6 +230,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorld* self = nullptr;
     Engine* engine = nullptr;
     Vector3 gravity{0, -9.81f, 0};
+    PhysicsOptions options;
     Rules rules;
     OverlapFilter filter;
 
@@ -263,6 +265,7 @@ struct PhysicsWorld::Impl {
     Impl();
     ~Impl();
     void CreateBulletWorld();
+    void ApplyOptions();
     void DestroyBulletWorld();
     Object* Resolve(ObjectId id) const;
     Collider* ResolveCollider(ObjectId id) const { return dynamic_cast<Collider*>(Resolve(id)); }
@@ -342,6 +345,8 @@ struct PhysicsWorld::Impl {
 
     // ----- queries (PhysicsQueries.cpp)
     struct RayCallback;
+    struct RayWalk;
+    void CastRay(RayCallback& cb);
     bool Accept(const ColliderRec& r, uint32_t mask, bool triggers) const {
         return (mask & (1u << r.layer)) != 0 && (triggers || !r.trigger);
     }

@@ -122,11 +122,15 @@ struct SphereBoxCreate final : btCollisionAlgorithmCreateFunc {
 
 }  // namespace
 
-void UseDirectSphereBox(btCollisionDispatcher& dispatcher) {
+void UseDirectSphereBox(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config, bool on) {
     static SphereBoxCreate sphereBox(false);
     static SphereBoxCreate boxSphere(true);
-    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
-    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+    dispatcher.registerCollisionCreateFunc(
+        SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+        on ? &sphereBox : config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE));
+    dispatcher.registerCollisionCreateFunc(
+        BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+        on ? &boxSphere : config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE));
 }
 
 }  // namespace Platform::PhysicsDetail

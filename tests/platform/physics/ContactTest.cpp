@@ -299,9 +299,13 @@ TEST_F(ContactTest, StaticTriggersNeedABodyToReport) {
 namespace {
 using namespace PhysicsTesting;
 
-// Standing colliders are left alone by the step until they move: a trigger moved onto a resting
-// ball must report it, and a ground moved away must let it fall, however long both stood still.
-TEST_F(ContactTest, StaticCollidersMovedAfterStandingStillAreMetAtTheirNewPlace) {
+class StandingBoundsTest : public ContactTest, public ::testing::WithParamInterface<bool> {};
+
+// With or without every step refreshing the bounds of standing colliders: a trigger moved onto a
+// resting ball must report it, and a ground moved away must let it fall, however long both
+// stood still.
+TEST_P(StandingBoundsTest, StaticCollidersMovedAfterStandingStillAreMetAtTheirNewPlace) {
+    world->SetOptions({.refreshStandingBounds = GetParam()});
     GameObject* ground = Ground();
     GameObject* ball = Ball("Ball", Vector3(0, 0.5f, 0));
     Body(ball);
@@ -322,5 +326,7 @@ TEST_F(ContactTest, StaticCollidersMovedAfterStandingStillAreMetAtTheirNewPlace)
     Steps(25);
     EXPECT_LT(ball->GetTransform()->GetPosition().y, -0.5f) << "the ground went, so the ball falls";
 }
+
+INSTANTIATE_TEST_SUITE_P(RefreshEveryStep, StandingBoundsTest, ::testing::Bool());
 
 }  // namespace

@@ -39,11 +39,13 @@ TEST(SphereBoxClosestTest, FacesEdgesCornersAndInsideAgainstTheRoundedBox) {
     }
 }
 
-class SphereBoxContactTest : public PhysicsTest {};
+class SphereBoxContactTest : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
 
-// A ball rolled across the seam of two road boxes, and along a box's edge, keeps its height: the
-// seam is no kerb and the edge holds it. And it rests on a tilted box without sliding through.
-TEST_F(SphereBoxContactTest, BallsRideSeamsEdgesAndTiltedBoxes) {
+// By the direct test and by the general one alike: a ball rolled across the seam of two road
+// boxes keeps its height (the seam is no kerb), friction holds it on a box's rounded edge, and a
+// tilted box holds it.
+TEST_P(SphereBoxContactTest, BallsRideSeamsEdgesAndTiltedBoxes) {
+    world->SetOptions({.directSphereBox = GetParam()});
     Box("Left", Vector3(-5, -0.5f, 0), Vector3(10, 1, 10));
     Box("Right", Vector3(5, -0.5f, 0), Vector3(10, 1, 10));
     GameObject* ball = Ball("Ball", Vector3(-3, 0.5f, 0));
@@ -73,5 +75,7 @@ TEST_F(SphereBoxContactTest, BallsRideSeamsEdgesAndTiltedBoxes) {
     EXPECT_GT(edgeBall->GetTransform()->GetPosition().y, 0.45f);
     EXPECT_GT(rampBall->GetTransform()->GetPosition().y, 3.3f) << "the tilted box holds its ball";
 }
+
+INSTANTIATE_TEST_SUITE_P(Direct, SphereBoxContactTest, ::testing::Bool());
 
 }  // namespace
