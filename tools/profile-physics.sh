@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# profile-physics.sh [BIN] [LEVEL] [SEED]
+# profile-physics.sh [BIN] [LEVEL] [SEED] [CONTENT]
 # Instructions per frame of a headless autoplay of one level (three plays), counted by callgrind:
 # the whole frame and the physics step by part (inclusive costs, divided by the frames played).
 #   tools/profile-physics.sh build/lastspot 4 1     # Level5, seed 1
+#   tools/profile-physics.sh build/lastspot 4 1 /tmp/content   # another content tree (physics settings)
 # Start-up is in the total too (a few per cent at three plays). Needs valgrind.
 set -euo pipefail
 bin=${1:-build/lastspot}
 level=${2:-4}
 seed=${3:-1}
+content=()
+[ -n "${4:-}" ] && content=(--content "$4")
 out=$(mktemp -d)
-valgrind --tool=callgrind --callgrind-out-file="$out/cg.out" "$bin" --headless --autoplay --only-level "$level" \
+valgrind --tool=callgrind --callgrind-out-file="$out/cg.out" "$bin" "${content[@]}" --headless --autoplay --only-level "$level" \
     --levels 3 --seed "$seed" --data-dir "$out/data" --report "$out/r.json" >"$out/log.txt" 2>&1
 callgrind_annotate --inclusive=yes --threshold=100 "$out/cg.out" >"$out/ann.txt"
 python3 - "$out/ann.txt" "$out/r.json" <<'PY'
@@ -47,6 +50,7 @@ rows = [
     ("      general convex pairs", find("btConvexConvexAlgorithm::processCollision")),
     ("    bounds and pairs", find("btCollisionWorld::updateAabbs", "btDbvtBroadphase::calculateOverlappingPairs")),
     ("ray casts", find("Platform::PhysicsWorld::Raycast(")),
+    ("  general convex casts", find("btCollisionWorld::rayTestSingle(")),
 ]
 print(f"frames {frames}")
 for label, n in rows:
