@@ -217,7 +217,8 @@ bool ContentDatabase::LoadProject(std::string_view fileName) {
         if (!settings->is_object()) {
             r.Error("expected an object of physics settings, found " + JsonKind(*settings));
         } else {
-            r.CheckKeys(*settings, {"solverIterations", "refreshStandingBounds", "directSphereBox", "exactRays"});
+            r.CheckKeys(*settings,
+                        {"solverIterations", "refreshStandingBounds", "directSphereBox", "exactRays", "overlapOnlyTriggers"});
             if (auto it = settings->find("solverIterations"); it != settings->end()) {
                 r.PushField("solverIterations");
                 if (it->is_number_integer() && it->get<long long>() >= 1 && it->get<long long>() <= 100)
@@ -237,6 +238,7 @@ bool ContentDatabase::LoadProject(std::string_view fileName) {
             flag("refreshStandingBounds", physics.refreshStandingBounds);
             flag("directSphereBox", physics.directSphereBox);
             flag("exactRays", physics.exactRays);
+            flag("overlapOnlyTriggers", physics.overlapOnlyTriggers);
         }
         r.PopField();
     }

@@ -54,7 +54,8 @@ PhysicsWorld::Impl::~Impl() {
 
 void PhysicsWorld::Impl::CreateBulletWorld() {
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher = std::make_unique<Dispatcher>(config.get());
+    dispatcher->world = this;
     broadphase = std::make_unique<btDbvtBroadphase>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -71,6 +72,8 @@ void PhysicsWorld::Impl::ApplyOptions() {
     // move.
     world->setForceUpdateAllAabbs(options.refreshStandingBounds);
     UseDirectSphereBox(*dispatcher, *config, options.directSphereBox);
+    dispatcher->setNearCallback(options.overlapOnlyTriggers ? &Impl::NearCallback
+                                                            : &btCollisionDispatcher::defaultNearCallback);
 }
 
 void PhysicsWorld::Impl::DestroyBulletWorld() {
@@ -130,6 +133,7 @@ void PhysicsWorld::FixedStep(float dt) {
     m.SyncPoses();
     m.SyncJoints();
     m.ApplyForces(dt);
+    m.triggerOverlaps.clear();
     m.world->stepSimulation(dt, 0, dt);
     m.WriteBack();
     m.GatherContacts();
@@ -185,7 +189,8 @@ void PhysicsWorld::SetOptions(const PhysicsOptions& options) {
     PhysicsOptions o = options;
     o.solverIterations = std::clamp(o.solverIterations, 1, 100);
     if (o == impl->options) return;
-    const bool pairsChange = o.directSphereBox != impl->options.directSphereBox;
+    const bool pairsChange = o.directSphereBox != impl->options.directSphereBox ||
+                             o.overlapOnlyTriggers != impl->options.overlapOnlyTriggers;
     if (!o.refreshStandingBounds && impl->options.refreshStandingBounds)
         for (auto& r : impl->colliders)
             if (r->inWorld && !r->owner) impl->world->updateSingleAabb(r->object.get());

@@ -31,6 +31,9 @@ struct PhysicsOptions {
     // Rays against boxes and balls by exact tests, instead of the general convex cast (which
     // stops within about a centimetre and gives a normal to match).
     bool exactRays = false;
+    // Trigger pairs of boxes and balls are tested for overlap alone, with no contact points made
+    // (a trigger reports only that something is inside it).
+    bool overlapOnlyTriggers = false;
     bool operator==(const PhysicsOptions&) const = default;
 };
 

@@ -204,6 +204,12 @@ struct Stream {
     bool alive = false;
 };
 
+// The world's dispatcher knows its world, for the trigger pairs it hands over (PhysicsTriggers.cpp).
+struct Dispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    void* world = nullptr;  // the PhysicsWorld::Impl it serves
+};
+
 // Ball-box pairs take the direct test of SphereBoxContact.cpp instead of the general convex one,
 // or (off) the configuration's own test again.
 void UseDirectSphereBox(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config, bool on = true);
@@ -235,7 +241,7 @@ struct PhysicsWorld::Impl {
     OverlapFilter filter;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<PhysicsDetail::Dispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -251,6 +257,7 @@ struct PhysicsWorld::Impl {
     bool allReadd = false;
 
     std::vector<ContactRec> previous, current;
+    std::vector<ContactRec> triggerOverlaps;  // found by the step's pair pass, gathered after it
     std::vector<Event> events;
     std::vector<const btCollisionObject*> overlapObjects;
     std::vector<std::pair<uint64_t, BodyRec*>> writeOrder;
@@ -327,6 +334,11 @@ struct PhysicsWorld::Impl {
     void RemoveJoint(FixedJoint* j);
     void RemoveConstraint(JointRec& j);
     void SyncJoints();
+
+    // ----- overlap-only trigger pairs (PhysicsTriggers.cpp)
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+    // False when a shape of the pair has no overlap test here (the pair takes the contact path).
+    bool TriggerOverlaps(const btCollisionObject* o0, const btCollisionObject* o1);
 
     // ----- contacts and dispatch (PhysicsContacts.cpp)
     ColliderRec* ColliderOf(const btCollisionObject* o, int index) const;

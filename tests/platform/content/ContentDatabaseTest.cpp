@@ -161,7 +161,7 @@ TEST_F(ContentTest, ProjectAndSceneLoadWithEveryKindOfField) {
         "tags": ["Cars", "ParkArea"],
         "scenes": {"Level": "scenes/Level.json"},
         "collisions": [["Ground", "CarBody", false], [9, 9, true]],
-        "physics": {"solverIterations": 4, "directSphereBox": true, "exactRays": true}})json");
+        "physics": {"solverIterations": 4, "directSphereBox": true, "exactRays": true, "overlapOnlyTriggers": true}})json");
     Write("assets/Settings.json", R"json({"type": "Tests.Content.CtSettings", "fields": {"volume": 0.5}})json");
     Write("scenes/Level.json", R"json({"name": "Level", "objects": [
         {"name": "Car", "layer": "CarBody", "tag": "Cars",
@@ -180,7 +180,7 @@ TEST_F(ContentTest, ProjectAndSceneLoadWithEveryKindOfField) {
     EXPECT_FALSE(db->LayersCollide(9, 8));
     EXPECT_TRUE(db->LayersCollide(8, 8));
     EXPECT_EQ(db->Physics(), (PhysicsOptions{.solverIterations = 4, .refreshStandingBounds = true,
-                                             .directSphereBox = true, .exactRays = true}));
+                                             .directSphereBox = true, .exactRays = true, .overlapOnlyTriggers = true}));
 
     Scene* scene = engine.Scenes().LoadScene("Level");
     ASSERT_NE(scene, nullptr);
@@ -628,7 +628,7 @@ TEST_F(ContentTest, ProjectErrorsNameTheKeyAndMissingScenesFailToLoad) {
              "project.json: physics.solverIterations: expected an int from 1 to 100, found an int (0)",
              "project.json: physics.exactRays: expected true or false, found an int (1)",
              "project.json: physics.sleep: expected one of solverIterations, refreshStandingBounds, directSphereBox, "
-             "exactRays, found an unknown key",
+             "exactRays, overlapOnlyTriggers, found an unknown key",
          })
         EXPECT_NE(all.find(fragment), std::string::npos) << fragment << "\n" << all;
     EXPECT_EQ(Layers::NameToLayer("Ground"), 9);
