@@ -112,9 +112,15 @@ PhysicsFloor::PhysicsFloor(const PhysicsWorld& source) : impl(std::make_unique<I
         if (bp->inWorld && !bp->kinematic) parent[bp.get()] = bp.get();
     for (const auto& j : w.joints)
         if (j->constraint && j->a && j->b && parent.count(j->a) && parent.count(j->b)) parent[find(j->a)] = find(j->b);
-    std::map<const BodyRec*, std::vector<const BodyRec*>> groups;
-    for (const auto& bp : w.bodies)
-        if (parent.count(bp.get())) groups[find(bp.get())].push_back(bp.get());
+    // Groups in the order their first body joined the world, so that every copy is built alike.
+    std::vector<std::pair<const BodyRec*, std::vector<const BodyRec*>>> groups;
+    for (const auto& bp : w.bodies) {
+        if (!parent.count(bp.get())) continue;
+        const BodyRec* root = find(bp.get());
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == root; });
+        if (it == groups.end()) it = groups.insert(groups.end(), {root, {}});
+        it->second.push_back(bp.get());
+    }
 
     for (auto& [root, members] : groups) {
         const BodyRec* lead = members[0];
