@@ -68,8 +68,10 @@ bool GameHost::Start() {
         error = "cannot read the project settings in " + options.contentDir;
         return false;
     }
-    if (auto* physics = engine->GetSystem<Platform::PhysicsWorld>())
+    if (auto* physics = engine->GetSystem<Platform::PhysicsWorld>()) {
         for (const auto& pair : content->Collisions()) physics->SetLayerCollision(pair.a, pair.b, pair.collides);
+        physics->SetOptions(content->Physics());
+    }
     if (!engine->Scenes().LoadScene("ManagerScene", Platform::LoadSceneMode::Single)) {
         error = "cannot load ManagerScene from " + options.contentDir;
         return false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "car/CarBodySwing.h"
@@ -354,6 +356,85 @@ TEST(CarDeterminismTest, SameInputsGiveBitIdenticalPositionsAfterTenSeconds) {
         EXPECT_EQ(first[i].z, second[i].z);
     }
     EXPECT_GT((first[9] - first[0]).Magnitude(), 20) << "the car actually went somewhere";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace CarTest;
+
+// As measured with the physics the levels were balanced on (tools/feel.sh prints them).
+constexpr float PaceAfter1p5 = 11.9f;
+constexpr float StopSeconds = 1.08f;
+constexpr float StopMetres = 4.4f;
+constexpr float Heading90Percent = 0.37f;
+constexpr float Path90Percent = 1.17f;
+
+// The driving feel, as the player meets it: the pace from a standing start, how it comes to rest
+// once let go, and how soon the heading and then the car's path follow a right-angle turn
+// (friction with the ground does the turning). The figures are the ones the levels were balanced
+// with; a change to the physics must keep each within a tenth of them.
+TEST(DrivingFeelTest, PaceStopAndTurnStayWithinATenthOfTheBalancedFigures) {
+    CarWorld w;
+    w.Ground();
+    Game::CarController* car = w.Car();
+    ASSERT_NE(car, nullptr);
+    ArcadeCarPhysics* p = car->CarPhysics();
+    Rigidbody* motor = p->CarRb();
+    auto framesUntil = [&](auto done) {
+        int n = 0;
+        for (; n < 600 && !done(); ++n) w.Frames(1);
+        return static_cast<float>(n) * Frame;
+    };
+
+    p->SetDrive(true);
+    w.Seconds(1.5f);
+    const float pace = p->currentSpeed;
+
+    p->SetDrive(false);
+    const Vector3 released = motor->GetPosition();
+    const float stop = framesUntil([&] { return p->isBraked(); });
+    const float slide = (motor->GetPosition() - released).Magnitude();
+
+    // Up to pace again, then a right-angle turn to +X.
+    p->SetDrive(true);
+    w.Seconds(1.5f);
+    p->Steer(Vector3(1, 0, 0));
+    const float path = framesUntil([&] {
+        const Vector3 v = motor->GetVelocity();
+        return std::atan2(v.x, v.z) * Mathf::Rad2Deg >= 81.0f;
+    });
+    // The heading eases on its own clock: replay it from the same start.
+    float steer = 0;
+    int headingFrames = 0;
+    for (; headingFrames < 600 && steer < 81.0f; ++headingFrames)
+        steer += Mathf::Min(p->steerTransitionSpeed * Frame, 1.0f) * (90.0f - steer);
+    const float headingTime = static_cast<float>(headingFrames) * Frame;
+
+    RecordProperty("pace_m_per_s", std::to_string(pace));
+    RecordProperty("stop_s", std::to_string(stop));
+    RecordProperty("stop_m", std::to_string(slide));
+    RecordProperty("heading_90pct_s", std::to_string(headingTime));
+    RecordProperty("path_90pct_s", std::to_string(path));
+    std::printf("driving feel: %.2f m/s after 1.5 s; stop in %.3f s and %.2f m; 90%% of a right-angle turn: "
+                "heading %.3f s, path %.3f s\n",
+                pace, stop, slide, headingTime, path);
+    struct Figure {
+        const char* what;
+        float value, balanced;
+    };
+    const Figure figures[] = {
+        {"pace after 1.5 s (m/s)", pace, PaceAfter1p5},
+        {"stop (s)", stop, StopSeconds},
+        {"stop (m)", slide, StopMetres},
+        {"heading, 90 % of a right-angle turn (s)", headingTime, Heading90Percent},
+        {"path, 90 % of a right-angle turn (s)", path, Path90Percent},
+    };
+    for (const Figure& f : figures) {
+        SCOPED_TRACE(f.what);
+        EXPECT_NEAR(f.value, f.balanced, 0.1f * f.balanced);
+    }
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ bool ContentDatabase::LoadProject(std::string_view fileName) {
         r.Error("expected an object of project settings, found " + JsonKind(doc));
         return true;
     }
-    r.CheckKeys(doc, {"layers", "tags", "scenes", "collisions"});
+    r.CheckKeys(doc, {"layers", "tags", "scenes", "collisions", "physics"});
     if (auto layers = doc.find("layers"); layers != doc.end()) {
         r.PushField("layers");
         if (!layers->is_object()) r.Error("expected an object of layer numbers to names, found " + JsonKind(*layers));
@@ -211,6 +211,37 @@ bool ContentDatabase::LoadProject(std::string_view fileName) {
                 }
                 r.PopField();
             }
+        r.PopField();
+    }
+    if (auto settings = doc.find("physics"); settings != doc.end()) {
+        r.PushField("physics");
+        physics = PhysicsOptions{};
+        if (!settings->is_object()) {
+            r.Error("expected an object of physics settings, found " + JsonKind(*settings));
+        } else {
+            r.CheckKeys(*settings,
+                        {"solverIterations", "refreshStandingBounds", "directSphereBox", "exactRays", "overlapOnlyTriggers"});
+            if (auto it = settings->find("solverIterations"); it != settings->end()) {
+                r.PushField("solverIterations");
+                if (it->is_number_integer() && it->get<long long>() >= 1 && it->get<long long>() <= 100)
+                    physics.solverIterations = it->get<int>();
+                else
+                    r.Error("expected an int from 1 to 100, found " + JsonKind(*it));
+                r.PopField();
+            }
+            auto flag = [&](const char* key, bool& out) {
+                auto it = settings->find(key);
+                if (it == settings->end()) return;
+                r.PushField(key);
+                if (it->is_boolean()) out = it->get<bool>();
+                else r.Error("expected true or false, found " + JsonKind(*it));
+                r.PopField();
+            };
+            flag("refreshStandingBounds", physics.refreshStandingBounds);
+            flag("directSphereBox", physics.directSphereBox);
+            flag("exactRays", physics.exactRays);
+            flag("overlapOnlyTriggers", physics.overlapOnlyTriggers);
+        }
         r.PopField();
     }
     if (Engine::HasCurrent()) InstallSceneBuilder();

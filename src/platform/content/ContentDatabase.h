@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace Platform {
 
@@ -68,6 +69,8 @@ public:
     const std::vector<LayerPair>& Collisions() const { return collisions; }
     // The project's scene names and the files they stand for, as written.
     const std::map<std::string, std::string, std::less<>>& SceneFiles() const { return sceneFiles; }
+    // The project's "physics" settings; the defaults where none are given.
+    const PhysicsOptions& Physics() const { return physics; }
     // The collision table's answer for two layers: the last row naming the pair, else true.
     bool LayersCollide(int a, int b) const;
 
@@ -103,6 +106,7 @@ private:
     std::string rootLabel;  // how errors name the root: its directory name ("content")
     std::vector<LayerPair> collisions;
     std::map<std::string, std::string, std::less<>> sceneFiles;
+    PhysicsOptions physics;
     std::vector<std::string> errors;
     std::map<std::string, AssetEntry, std::less<>> assets;
     std::map<std::string, TemplateEntry, std::less<>> templates;

@@ -130,7 +130,9 @@ void PhysicsWorld::Impl::SyncUnitPoses(bool attachedOnly) {
             r.object->setWorldTransform(Pose(p, q));
             r.lastPos = p;
             r.lastRot = q;
-            if (attachedOnly) world->updateSingleAabb(r.object.get());
+            // Riding triggers are refreshed at once for queries until the next step; a standing
+            // collider sleeps, and unless every step refreshes all bounds, it is done here.
+            if (attachedOnly || (!r.owner && !options.refreshStandingBounds)) world->updateSingleAabb(r.object.get());
         }
     }
 }

@@ -126,6 +126,8 @@ void PhysicsWorld::Impl::GatherContacts() {
         c.trigger = trigger;
         current.push_back(c);
     }
+    current.insert(current.end(), triggerOverlaps.begin(), triggerOverlaps.end());
+    triggerOverlaps.clear();
     std::sort(current.begin(), current.end(), [](const ContactRec& x, const ContactRec& y) {
         if (x.key != y.key) return x.key < y.key;
         if (x.trigger != y.trigger) return x.trigger < y.trigger;

@@ -5,6 +5,64 @@ namespace Platform {
 
 using namespace PhysicsDetail;
 
+namespace {
+
+// Exact ray tests against a box (in its frame, by slabs) and a ball: the ground rays of every car,
+// every step, meet boxes almost only, and the general convex cast costs several times these. A
+// ray that starts inside the shape is left to the general cast, which has its own answer there.
+// Fraction along from..to and the world normal; false when missed or undecided here.
+enum class RayAnswer { Miss, Hit, Undecided };
+
+RayAnswer RayBox(const btTransform& t, const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
+                 btVector3& normal) {
+    const btVector3 o = t.invXform(from);
+    const btVector3 d = t.getBasis().transpose() * (to - from);
+    float enter = -1e30f, exit = 1e30f;
+    int axis = -1;
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(o[i]) > half[i]) inside = false;
+        if (d[i] == 0) {
+            if (std::fabs(o[i]) > half[i]) return RayAnswer::Miss;
+            continue;
+        }
+        const float inv = 1.0f / d[i];
+        float t0 = (-half[i] - o[i]) * inv, t1 = (half[i] - o[i]) * inv;
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        exit = std::min(exit, t1);
+    }
+    if (inside) return RayAnswer::Undecided;
+    if (axis < 0 || enter > exit || enter < 0 || enter > 1) return RayAnswer::Miss;
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+    fraction = enter;
+    normal = t.getBasis() * n;
+    return RayAnswer::Hit;
+}
+
+RayAnswer RaySphere(const btVector3& center, float radius, const btVector3& from, const btVector3& to, float& fraction,
+                    btVector3& normal) {
+    const btVector3 o = from - center;
+    const btVector3 d = to - from;
+    const float c = o.dot(o) - radius * radius;
+    if (c <= 0) return RayAnswer::Undecided;
+    const float a = d.dot(d), b = o.dot(d);
+    if (a <= 0 || b >= 0) return RayAnswer::Miss;  // standing still, or heading away
+    const float disc = b * b - a * c;
+    if (disc < 0) return RayAnswer::Miss;
+    const float t = (-b - std::sqrt(disc)) / a;
+    if (t < 0 || t > 1) return RayAnswer::Miss;
+    fraction = t;
+    normal = (o + d * t).normalized();
+    return RayAnswer::Hit;
+}
+
+}  // namespace
+
 
 struct PhysicsWorld::Impl::RayCallback final : btCollisionWorld::RayResultCallback {
     const Impl* impl = nullptr;
@@ -46,6 +104,59 @@ struct PhysicsWorld::Impl::RayCallback final : btCollisionWorld::RayResultCallba
     }
 };
 
+// The broadphase walk of one ray: the candidates in the order the tree gives them, the exact test
+// where there is one, the general cast otherwise.
+struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
+    RayCallback& cb;
+    btTransform fromT, toT;
+
+    explicit RayWalk(RayCallback& c) : cb(c) {
+        fromT.setIdentity();
+        fromT.setOrigin(c.from);
+        toT.setIdentity();
+        toT.setOrigin(c.to);
+        const btVector3 dir = (c.to - c.from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = dir.dot(c.to - c.from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == 0) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        const btTransform& t = o->getWorldTransform();
+        float fraction = 1;
+        btVector3 normal;
+        RayAnswer answer = RayAnswer::Undecided;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+            answer = RayBox(t, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), cb.from, cb.to, fraction,
+                            normal);
+        else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+            answer = RaySphere(t.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius(), cb.from, cb.to,
+                               fraction, normal);
+        if (answer == RayAnswer::Undecided) {
+            btCollisionWorld::rayTestSingle(fromT, toT, o, shape, t, cb);
+        } else if (answer == RayAnswer::Hit && fraction < cb.m_closestHitFraction) {
+            btCollisionWorld::LocalRayResult r(o, nullptr, normal, fraction);
+            cb.addSingleResult(r, true);
+        }
+        return true;
+    }
+};
+
+void PhysicsWorld::Impl::CastRay(RayCallback& cb) {
+    if (!options.exactRays) {
+        world->rayTest(cb.from, cb.to, cb);
+        return;
+    }
+    RayWalk walk(cb);
+    broadphase->rayTest(cb.from, cb.to, walk);
+}
+
 RaycastHit PhysicsWorld::Impl::MakeHit(const ColliderRec& rec, const btVector3& from, const btVector3& to, float fraction,
                                        const btVector3& normal, float length) const {
     RaycastHit h;
@@ -77,7 +188,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     cb.mask = mask.value;
     cb.triggers = hitTriggers;
     if (!impl->PrepareRay(origin, direction, maxDistance, cb)) return false;
-    impl->world->rayTest(cb.from, cb.to, cb);
+    impl->CastRay(cb);
     if (!cb.best) return false;
     if (hit) *hit = impl->MakeHit(*cb.best, cb.from, cb.to, cb.m_closestHitFraction, cb.bestNormal, cb.length);
     return true;
@@ -92,7 +203,7 @@ int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, fl
     cb.triggers = hitTriggers;
     cb.all = &found;
     if (!impl->PrepareRay(origin, direction, maxDistance, cb)) return 0;
-    impl->world->rayTest(cb.from, cb.to, cb);
+    impl->CastRay(cb);
     std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     for (auto& f : found) hits.push_back(f.second);
     return static_cast<int>(hits.size());

@@ -2,6 +2,7 @@
 // the layer and pair rules. The parts: PhysicsStructure.cpp and PhysicsShapes.cpp (structure
 // sync), PhysicsBodies.cpp (bodies and poses), PhysicsJoints.cpp, PhysicsContacts.cpp (contacts
 // and dispatch), PhysicsQueries.cpp.
+#include <algorithm>
 #include <string>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -53,15 +54,26 @@ PhysicsWorld::Impl::~Impl() {
 
 void PhysicsWorld::Impl::CreateBulletWorld() {
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher = std::make_unique<Dispatcher>(config.get());
+    dispatcher->world = this;
     broadphase = std::make_unique<btDbvtBroadphase>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     // Gravity and drag are applied to the velocities before each step, as game engines do.
     world->setGravity(btVector3(0, 0, 0));
-    world->getSolverInfo().m_numIterations = 10;
-    world->setForceUpdateAllAabbs(true);
+    ApplyOptions();
+}
+
+void PhysicsWorld::Impl::ApplyOptions() {
+    world->getSolverInfo().m_numIterations = options.solverIterations;
+    // Bodies never sleep, so their bounds are refreshed every step either way; standing colliders
+    // and triggers sleep, and without the forced refresh SyncUnitPoses refreshes theirs when they
+    // move.
+    world->setForceUpdateAllAabbs(options.refreshStandingBounds);
+    UseDirectSphereBox(*dispatcher, *config, options.directSphereBox);
+    dispatcher->setNearCallback(options.overlapOnlyTriggers ? &Impl::NearCallback
+                                                            : &btCollisionDispatcher::defaultNearCallback);
 }
 
 void PhysicsWorld::Impl::DestroyBulletWorld() {
@@ -121,6 +133,7 @@ void PhysicsWorld::FixedStep(float dt) {
     m.SyncPoses();
     m.SyncJoints();
     m.ApplyForces(dt);
+    m.triggerOverlaps.clear();
     m.world->stepSimulation(dt, 0, dt);
     m.WriteBack();
     m.GatherContacts();
@@ -171,6 +184,22 @@ void PhysicsWorld::SyncTransforms() {
     for (auto& r : impl->colliders)
         if (r->inWorld) impl->world->updateSingleAabb(r->object.get());
 }
+
+void PhysicsWorld::SetOptions(const PhysicsOptions& options) {
+    PhysicsOptions o = options;
+    o.solverIterations = std::clamp(o.solverIterations, 1, 100);
+    if (o == impl->options) return;
+    const bool pairsChange = o.directSphereBox != impl->options.directSphereBox ||
+                             o.overlapOnlyTriggers != impl->options.overlapOnlyTriggers;
+    if (!o.refreshStandingBounds && impl->options.refreshStandingBounds)
+        for (auto& r : impl->colliders)
+            if (r->inWorld && !r->owner) impl->world->updateSingleAabb(r->object.get());
+    impl->options = o;
+    impl->ApplyOptions();
+    if (pairsChange) impl->allReadd = impl->structureDirty = true;
+}
+
+const PhysicsOptions& PhysicsWorld::GetOptions() const { return impl->options; }
 
 Vector3 PhysicsWorld::GetGravity() const { return impl->gravity; }
 void PhysicsWorld::SetGravity(const Vector3& g) { impl->gravity = Finite(g); }

@@ -18,6 +18,25 @@ class FixedJoint;
 class GameObject;
 class Rigidbody;
 
+// How the simulation is run. The defaults are what the levels were balanced with; each other
+// choice is cheaper and changes results (project settings, "physics").
+struct PhysicsOptions {
+    int solverIterations = 10;
+    // The bounds of standing colliders and triggers are refreshed every step; off, only when they
+    // move.
+    bool refreshStandingBounds = true;
+    // Ball-box pairs by a direct test of the ball against the margin-rounded box, instead of the
+    // general convex one.
+    bool directSphereBox = false;
+    // Rays against boxes and balls by exact tests, instead of the general convex cast (which
+    // stops within about a centimetre and gives a normal to match).
+    bool exactRays = false;
+    // Trigger pairs of boxes and balls are tested for overlap alone, with no contact points made
+    // (a trigger reports only that something is inside it).
+    bool overlapOnlyTriggers = false;
+    bool operator==(const PhysicsOptions&) const = default;
+};
+
 // What a contact stream reports.
 enum class ContactEvent : uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
 
@@ -57,6 +76,10 @@ public:
     Vector3 GetGravity() const;
     void SetGravity(const Vector3& g);
 
+    // Solver iterations are clamped to 1..100. A change of the pair tests re-forms every pair.
+    void SetOptions(const PhysicsOptions& options);
+    const PhysicsOptions& GetOptions() const;
+
     // The layer collision table; every pair of layers collides unless switched off.
     void SetLayerCollision(int a, int b, bool collide);
     bool GetIgnoreLayerCollision(int a, int b) const;
@@ -89,6 +112,7 @@ private:
     friend class Collider;
     friend class Rigidbody;
     friend class FixedJoint;
+    friend class PhysicsFloor;
     void Add(Collider* c);
     void Remove(Collider* c);
     void Add(Rigidbody* rb);

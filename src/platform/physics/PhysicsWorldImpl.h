@@ -204,6 +204,16 @@ struct Stream {
     bool alive = false;
 };
 
+// The world's dispatcher knows its world, for the trigger pairs it hands over (PhysicsTriggers.cpp).
+struct Dispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    void* world = nullptr;  // the PhysicsWorld::Impl it serves
+};
+
+// Ball-box pairs take the direct test of SphereBoxContact.cpp instead of the general convex one,
+// or (off) the configuration's own test again.
+void UseDirectSphereBox(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config, bool on = true);
+
 // Shapes from collider fields; in PhysicsShapes.cpp.
 Vector3 CenterOf(const Collider& c);
 ShapeKey KeyOf(const Collider& c, const Vector3& scale);
@@ -226,11 +236,12 @@ struct PhysicsWorld::Impl {
     PhysicsWorld* self = nullptr;
     Engine* engine = nullptr;
     Vector3 gravity{0, -9.81f, 0};
+    PhysicsOptions options;
     Rules rules;
     OverlapFilter filter;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<PhysicsDetail::Dispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -246,6 +257,7 @@ struct PhysicsWorld::Impl {
     bool allReadd = false;
 
     std::vector<ContactRec> previous, current;
+    std::vector<ContactRec> triggerOverlaps;  // found by the step's pair pass, gathered after it
     std::vector<Event> events;
     std::vector<const btCollisionObject*> overlapObjects;
     std::vector<std::pair<uint64_t, BodyRec*>> writeOrder;
@@ -260,6 +272,7 @@ struct PhysicsWorld::Impl {
     Impl();
     ~Impl();
     void CreateBulletWorld();
+    void ApplyOptions();
     void DestroyBulletWorld();
     Object* Resolve(ObjectId id) const;
     Collider* ResolveCollider(ObjectId id) const { return dynamic_cast<Collider*>(Resolve(id)); }
@@ -322,6 +335,11 @@ struct PhysicsWorld::Impl {
     void RemoveConstraint(JointRec& j);
     void SyncJoints();
 
+    // ----- overlap-only trigger pairs (PhysicsTriggers.cpp)
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+    // False when a shape of the pair has no overlap test here (the pair takes the contact path).
+    bool TriggerOverlaps(const btCollisionObject* o0, const btCollisionObject* o1);
+
     // ----- contacts and dispatch (PhysicsContacts.cpp)
     ColliderRec* ColliderOf(const btCollisionObject* o, int index) const;
     void GatherContacts();
@@ -339,6 +357,8 @@ struct PhysicsWorld::Impl {
 
     // ----- queries (PhysicsQueries.cpp)
     struct RayCallback;
+    struct RayWalk;
+    void CastRay(RayCallback& cb);
     bool Accept(const ColliderRec& r, uint32_t mask, bool triggers) const {
         return (mask & (1u << r.layer)) != 0 && (triggers || !r.trigger);
     }

@@ -160,7 +160,8 @@ TEST_F(ContentTest, ProjectAndSceneLoadWithEveryKindOfField) {
         "layers": {"8": "Ground", "9": "CarBody"},
         "tags": ["Cars", "ParkArea"],
         "scenes": {"Level": "scenes/Level.json"},
-        "collisions": [["Ground", "CarBody", false], [9, 9, true]]})json");
+        "collisions": [["Ground", "CarBody", false], [9, 9, true]],
+        "physics": {"solverIterations": 4, "directSphereBox": true, "exactRays": true, "overlapOnlyTriggers": true}})json");
     Write("assets/Settings.json", R"json({"type": "Tests.Content.CtSettings", "fields": {"volume": 0.5}})json");
     Write("scenes/Level.json", R"json({"name": "Level", "objects": [
         {"name": "Car", "layer": "CarBody", "tag": "Cars",
@@ -178,6 +179,8 @@ TEST_F(ContentTest, ProjectAndSceneLoadWithEveryKindOfField) {
     ASSERT_EQ(db->Collisions().size(), 2u);
     EXPECT_FALSE(db->LayersCollide(9, 8));
     EXPECT_TRUE(db->LayersCollide(8, 8));
+    EXPECT_EQ(db->Physics(), (PhysicsOptions{.solverIterations = 4, .refreshStandingBounds = true,
+                                             .directSphereBox = true, .exactRays = true, .overlapOnlyTriggers = true}));
 
     Scene* scene = engine.Scenes().LoadScene("Level");
     ASSERT_NE(scene, nullptr);
@@ -611,7 +614,7 @@ std::vector<BrokenCase> HostileCases() {
 TEST_F(ContentTest, ProjectErrorsNameTheKeyAndMissingScenesFailToLoad) {
     Write("project.json", R"json({"layers": {"40": "Far", "8": 3, "9": "Ground"}, "tags": ["Cars", 7],
         "scenes": {"Missing": "scenes/Missing.json"}, "collisions": [["Ground", "Nope", false], ["Ground"], ["Ground", 4294967305, false]],
-        "colisions": []})json");
+        "colisions": [], "physics": {"solverIterations": 0, "exactRays": 1, "sleep": true}})json");
     ASSERT_TRUE(db->LoadProject());
     std::string all = AllErrors();
     for (const char* fragment : {
@@ -621,12 +624,17 @@ TEST_F(ContentTest, ProjectErrorsNameTheKeyAndMissingScenesFailToLoad) {
              "project.json: collisions[0]: expected a defined layer name or number, found a string (\"Nope\")",
              "project.json: collisions[1]: expected [layer, layer, true|false], found a list of 1",
              "project.json: collisions[2]: expected a defined layer name or number, found an int (4294967305)",
-             "project.json: colisions: expected one of layers, tags, scenes, collisions, found an unknown key",
+             "project.json: colisions: expected one of layers, tags, scenes, collisions, physics, found an unknown key",
+             "project.json: physics.solverIterations: expected an int from 1 to 100, found an int (0)",
+             "project.json: physics.exactRays: expected true or false, found an int (1)",
+             "project.json: physics.sleep: expected one of solverIterations, refreshStandingBounds, directSphereBox, "
+             "exactRays, overlapOnlyTriggers, found an unknown key",
          })
         EXPECT_NE(all.find(fragment), std::string::npos) << fragment << "\n" << all;
     EXPECT_EQ(Layers::NameToLayer("Ground"), 9);
     EXPECT_TRUE(Tags::IsDefined("Cars"));
     EXPECT_TRUE(db->Collisions().empty());
+    EXPECT_EQ(db->Physics(), PhysicsOptions{}) << "bad settings leave the balanced defaults";
 
     db->ClearErrors();
     EXPECT_EQ(engine.Scenes().LoadScene("Missing"), nullptr);

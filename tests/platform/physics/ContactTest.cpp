@@ -295,3 +295,97 @@ TEST_F(ContactTest, StaticTriggersNeedABodyToReport) {
 }
 
 }  // namespace
+
+namespace {
+using namespace PhysicsTesting;
+
+class StandingBoundsTest : public ContactTest, public ::testing::WithParamInterface<bool> {};
+
+// With or without every step refreshing the bounds of standing colliders: a trigger moved onto a
+// resting ball must report it, and a ground moved away must let it fall, however long both
+// stood still.
+TEST_P(StandingBoundsTest, StaticCollidersMovedAfterStandingStillAreMetAtTheirNewPlace) {
+    world->SetOptions({.refreshStandingBounds = GetParam()});
+    GameObject* ground = Ground();
+    GameObject* ball = Ball("Ball", Vector3(0, 0.5f, 0));
+    Body(ball);
+    GameObject* zone = Zone("Zone", Vector3(10, 0.5f, 0));
+    auto* zoneLog = zone->AddComponent<ContactLog>();
+    Steps(200);
+    ASSERT_NEAR(ball->GetTransform()->GetPosition().y, 0.5f, 0.05f);
+    ASSERT_EQ(zoneLog->Count("TriggerEnter"), 0);
+
+    zone->GetTransform()->SetPosition(Vector3(0, 0.5f, 0));
+    Steps(1);
+    EXPECT_EQ(zoneLog->lines, std::vector<std::string>{"TriggerEnter:Ball"});
+    zone->GetTransform()->SetPosition(Vector3(-10, 0.5f, 0));
+    Steps(1);
+    EXPECT_EQ(zoneLog->Count("TriggerExit"), 1);
+
+    ground->GetTransform()->SetPosition(Vector3(100, -0.5f, 0));
+    Steps(25);
+    EXPECT_LT(ball->GetTransform()->GetPosition().y, -0.5f) << "the ground went, so the ball falls";
+}
+
+INSTANTIATE_TEST_SUITE_P(RefreshEveryStep, StandingBoundsTest, ::testing::Bool());
+
+}  // namespace
+
+namespace {
+using namespace PhysicsTesting;
+
+// Trigger pairs tested for overlap alone report what the contact path reports, step for step:
+// a ball, a box, a turned box and a body of a box and a ball drift through two zones (one turned).
+TEST_F(ContactTest, OverlapOnlyTriggersReportTheSameEntriesAndExitsAsContacts) {
+    Zone("Zone", Vector3(0, 0, 0));
+    Zone("Turned", Vector3(6, 0, 0), Vector3(2, 3, 2))->GetTransform()->SetEulerAngles(Vector3(0, 30, 10));
+    struct Mover {
+        GameObject* go;
+        Rigidbody* rb;
+        Vector3 start;
+    };
+    std::vector<Mover> movers;
+    auto add = [&](GameObject* go) {
+        Rigidbody* rb = Drifter(go, 0);
+        rb->constraints = RigidbodyConstraints::FreezeRotation;
+        movers.push_back({go, rb, go->GetTransform()->GetPosition()});
+    };
+    add(Ball("Ball", Vector3(-3.03f, 0, 0)));
+    add(Box("Box", Vector3(-3.07f, 0.4f, 0)));
+    GameObject* turned = Box("TurnedBox", Vector3(-3.01f, -0.3f, 0.2f));
+    turned->GetTransform()->SetEulerAngles(Vector3(0, 45, 0));
+    add(turned);
+    GameObject* pair = GameObject::Create("Pair");
+    pair->GetTransform()->SetPosition(Vector3(-4.02f, 0, -0.4f));
+    GameObject* shell = Box("Shell", Vector3::zero(), Vector3(0.6f, 0.6f, 0.6f));
+    shell->GetTransform()->SetParent(pair->GetTransform(), false);
+    GameObject* ball = Ball("PairBall", Vector3::zero(), 0.3f);
+    ball->GetTransform()->SetParent(pair->GetTransform(), false);
+    ball->GetTransform()->SetLocalPosition(Vector3(0.8f, 0, 0));
+    add(pair);
+
+    std::vector<std::string> log;
+    int step = 0;
+    for (const Mover& m : movers) {
+        const std::string name = m.go->GetName();
+        Physics::OnTriggerEnter(m.go, [&, name](Collider* c) { log.push_back(std::to_string(step) + " in " + name + "/" + c->GetName()); });
+        Physics::OnTriggerExit(m.go, [&, name](Collider* c) { log.push_back(std::to_string(step) + " out " + name + "/" + c->GetName()); });
+    }
+    auto run = [&](bool overlapOnly) {
+        world->SetOptions({.overlapOnlyTriggers = overlapOnly});
+        for (const Mover& m : movers) {
+            m.rb->SetPosition(m.start);
+            m.rb->SetVelocity(Vector3(5, 0, 0));
+        }
+        log.clear();
+        for (step = 1; step <= 120; ++step) Steps(1);
+        return log;
+    };
+    const std::vector<std::string> contacts = run(false);
+    const std::vector<std::string> overlaps = run(true);
+    // Each mover enters and leaves both zones; the pair does so with each of its two colliders.
+    EXPECT_EQ(contacts.size(), 20u);
+    EXPECT_EQ(overlaps, contacts);
+}
+
+}  // namespace

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "platform/support/PhysicsFixture.h"
 
 #include "platform/physics/MeshCollider.h"
@@ -65,6 +68,54 @@ TEST_F(QueryTest, RaycastSeesMovedAndSwitchedOffColliders) {
     Steps(1);  // static colliders follow their transforms at each step
     EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::down(), 10));
     EXPECT_TRUE(Physics::Raycast(Vector3(5, 0, 0), Vector3::down(), 10));
+}
+
+// The exact ray tests against boxes and balls agree with the general cast (which stops within
+// about a centimetre), give the face's own normal, and leave rays that start inside a shape to
+// the general cast.
+TEST_F(QueryTest, ExactRaysAgreeWithTheGeneralCast) {
+    GameObject* box = Box("Box", Vector3(0, -1, 0), Vector3(4, 2, 4));
+    box->GetTransform()->SetEulerAngles(Vector3(0, 30, 20));
+    Ball("Ball", Vector3(6, 0, 0), 1.0f);
+    Box("Ramp", Vector3(-6, 0, 0), Vector3(2, 2, 2))->GetTransform()->SetEulerAngles(Vector3(45, 0, 0));
+    struct Ray {
+        const char* what;
+        Vector3 origin, direction;
+    };
+    const Ray rays[] = {
+        {"down onto the tilted box", {0.3f, 5, 0.2f}, {0, -1, 0}},
+        {"sideways into the box", {-3.5f, -1, 0.1f}, {1, 0, 0}},
+        {"slanting onto the ball", {3, 3, 1}, {1, -1, -0.3f}},
+        {"onto the ball's top", {6, 5, 0}, {0, -1, 0}},
+        {"onto the ramp's edge", {-6, 5, 0.01f}, {0, -1, 0}},
+        {"from inside the box", {0, -1, 0}, {0, 1, 0}},
+        {"past everything", {0, 5, 10}, {0, -1, 0}},
+    };
+    Steps(1);
+    for (const Ray& r : rays) {
+        SCOPED_TRACE(r.what);
+        RaycastHit general, exact;
+        world->SetOptions({.exactRays = false});
+        const bool g = Physics::Raycast(r.origin, r.direction, 20, LayerMask::Everything(), &general);
+        world->SetOptions({.exactRays = true});
+        const bool e = Physics::Raycast(r.origin, r.direction, 20, LayerMask::Everything(), &exact);
+        ASSERT_EQ(g, e);
+        if (!g) continue;
+        EXPECT_EQ(general.collider, exact.collider);
+        EXPECT_NEAR(general.distance, exact.distance, 0.02f);
+        // The exact normal is the surface's own: radial on a ball, a face's on a box (the general
+        // cast's is off by degrees, and blends two faces near an edge).
+        const Transform* t = exact.transform;
+        if (auto* ball = dynamic_cast<SphereCollider*>(exact.collider)) {
+            const Vector3 radial = (exact.point - t->GetPosition()) * (1.0f / ball->radius);
+            EXPECT_NEAR((exact.normal - radial).Magnitude(), 0, 1e-4f);
+        } else {
+            float face = 0;
+            for (Vector3 axis : {t->Right(), t->Up(), t->Forward()})
+                face = std::max(face, std::fabs(Vector3::Dot(exact.normal, axis)));
+            EXPECT_NEAR(face, 1, 1e-5f);
+        }
+    }
 }
 
 TEST_F(QueryTest, MeshColliderIsHitAndHoldsBodies) {

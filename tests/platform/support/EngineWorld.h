@@ -58,9 +58,11 @@ public:
             content = db.get();
             engine.AddSystem(std::move(db));
             if (!content->LoadProject()) ADD_FAILURE() << "cannot read the project file";
-            if (physics)
+            if (physics) {
                 for (const Platform::LayerPair& row : content->Collisions())
                     physics->SetLayerCollision(row.a, row.b, row.collides);
+                physics->SetOptions(content->Physics());
+            }
         }
         if (options.ui) {
             Platform::Screen::Reset();
