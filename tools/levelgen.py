@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes content/levels/Level1..5.json from the table below: the designer's table of the five levels.
+"""Writes content/levels/Level*.json from the table below: the designer's table of the levels.
 
 Usage: tools/levelgen.py [OUTPUT_DIR]   (default: content/levels next to this tool)
 """
@@ -15,22 +15,22 @@ SECTION_GAP = 14.0       # from a section's spots to the next section's start
 NARROW_COLOR = (0.95, 0.75, 0.2, 1)  # walls across the track stand out from the side walls
 
 LEVELS = [
-    dict(name="Level1", opponents=3, width=18, lane=3.0, player=2, accel=27.5, sections=[
+    dict(name="Level1", title="First Spot", opponents=3, width=18, lane=3.0, player=2, accel=27.5, sections=[
         dict(L=50, spots=3, targets=[[-4, 0, 4]], coins=[(0, 12), (0, 16), (0, 20), (0, 24)]),
     ]),
-    dict(name="Level2", opponents=4, width=20, lane=3.0, player=2, accel=28.5, sections=[
+    dict(name="Level2", title="Take-off", opponents=4, width=20, lane=3.0, player=2, accel=28.5, sections=[
         dict(L=60, spots=3, targets=[[-4, 0, 4]], ramps=[(16, None)], checkpoints=["final"],
              coins=[(-4, 8), (0, 8), (4, 8)]),
         dict(L=56, spots=2, targets=[[-3, 0, 3]], forces=[dict(z=13, l=6, dir=[0, 0, 1], force=15)],
              coins=[(-5, 22), (-5, 26), (5, 22), (5, 26)]),
     ]),
-    dict(name="Level3", opponents=5, width=22, lane=3.0, player=3, accel=29.0, sections=[
+    dict(name="Level3", title="Splashdown", opponents=5, width=22, lane=3.0, player=3, accel=29.0, sections=[
         dict(L=64, spots=4, targets=[[-5, 0, 5]], ramps=[(16, None)], water=[(None, None, 24.5, 31.5)],
              checkpoints=["final"], coins=[(0, 36), (-5, 36), (5, 36)]),
         dict(L=54, spots=2, targets=[[-2.5, 0, 2.5]], water=[(-11, -5.5, 14, 36), (5.5, 11, 14, 36)],
              coins=[(0, 20), (0, 24), (0, 28)]),
     ]),
-    dict(name="Level4", opponents=6, width=26, lane=3.0, player=3, accel=29.0, sections=[
+    dict(name="Level4", title="Red Rows", opponents=6, width=26, lane=3.0, player=3, accel=29.0, sections=[
         dict(L=64, spots=5, targets=[[-6, 0, 6]], forces=[dict(z=11, l=6, dir=[0, 0, 1], force=12)],
              hazards=[(x, z) for x in (-12, 12) for z in (22, 26, 30, 34)], checkpoints=["final"]),
         dict(L=60, spots=3, targets=[[-5, 0, 5]], ramps=[(14, None)], water=[(None, None, 22.5, 29.5)],
@@ -38,7 +38,7 @@ LEVELS = [
         dict(L=52, spots=2, targets=[[-3, 3]], hazards=[(x, z) for x in (-5, 5) for z in (26, 29)],
              water=[(-13, -8.5, 10, 32), (8.5, 13, 10, 32)], coins=[(-4, 14), (4, 14)]),
     ]),
-    dict(name="Level5", opponents=7, width=28, lane=2.8, player=4, accel=29.5, sections=[
+    dict(name="Level5", title="Crosswind", opponents=7, width=28, lane=2.8, player=4, accel=29.5, sections=[
         dict(L=70, spots=6, targets=[[-7, 0, 7]], ramps=[(18, None)], water=[(None, None, 26.5, 33.5)],
              hazards=[(x, z) for x in (-13.2, 13.2) for z in (42, 46, 50)], checkpoints=["final"]),
         dict(L=60, spots=3, targets=[[-7, -3, 1]], water=[(10, 14, 12, 40)],
@@ -46,6 +46,128 @@ LEVELS = [
              coins=[(-3, 10), (-3, 14)]),
         dict(L=50, spots=2, targets=[[-3, 3]], hazards=[(x, z) for x in (-5, 5) for z in (24, 27, 30)],
              water=[(-14, -9, 10, 30), (9, 14, 10, 30)], coins=[(-4, 16), (4, 16)]),
+    ]),
+    # From here on the level ideas mix: each one adds a kind of obstacle or puts two together.
+    dict(name="Level6", title="Crooked Row", opponents=5, width=24, lane=3.0, player=2, accel=29.0, sections=[
+        dict(L=60, spots=4, targets=[[-5, 0, 5]], forces=[dict(z=12, l=6, dir=[0, 0, 1], force=14)],
+             coins=[(-6, 26), (0, 26), (6, 26)]),
+        # Spots at an angle: a straight run in parks crooked.
+        dict(L=56, spots=2, pitch=5.2, yaw=25, targets=[[-3, 0, 3]], coins=[(0, 18), (0, 22)]),
+    ]),
+    dict(name="Level7", title="Double Splash", opponents=5, width=24, lane=3.0, player=3, accel=29.0, sections=[
+        # Two jumps over two channels, a check point between them.
+        dict(L=76, spots=4, gates=[30], targets=[[-4, 0, 4], [-5, 0, 5]], ramps=[(12, None), (32, None)],
+             water=[(None, None, 20.5, 27.5), (None, None, 40.5, 47.5)], checkpoints=[30, "final"]),
+        dict(L=54, spots=2, targets=[[-2.5, 0, 2.5]], water=[(-12, -6, 14, 36), (6, 12, 14, 36)],
+             coins=[(0, 20), (0, 24)]),
+    ]),
+    dict(name="Level8", title="Sweeper", opponents=6, width=24, lane=3.0, player=3, accel=29.0, sections=[
+        # A hazard sweeps across the whole track: time the crossing.
+        dict(L=64, spots=4, targets=[[-5, 0, 5]], sweepers=[(26, -10, 10, 0.2)], checkpoints=["final"],
+             coins=[(0, 14), (0, 18)]),
+        dict(L=56, spots=2, pitch=5.6, spot_hazards=True, targets=[[-3, 0, 3]],
+             hazards=[(x, z) for x in (-11, 11) for z in (20, 24, 28)]),
+    ]),
+    dict(name="Level9", title="Needle's Eye", opponents=6, width=24, lane=3.0, player=3, accel=29.0, sections=[
+        # A wall across the track with one opening in the middle: everyone squeezes through.
+        dict(L=66, spots=4, gates=[31], targets=[[-1, 0, 1], [-5, 0, 5]], narrows=[(28, [(-4, 4)])],
+             checkpoints=[31]),
+        dict(L=54, spots=2, targets=[[-3, 0, 3]], ramps=[(12, None)], water=[(None, None, 20.5, 27.5)],
+             checkpoints=["final"]),
+    ]),
+    dict(name="Level10", title="Windward Bay", opponents=6, width=26, lane=3.0, player=3, accel=29.0, sections=[
+        dict(L=62, spots=5, targets=[[-6, 0, 6]], ramps=[(14, None)], water=[(None, None, 22.5, 29.5)],
+             checkpoints=["final"]),
+        dict(L=60, spots=3, targets=[[-6, -2, 2]], water=[(9, 13, 12, 40)],
+             forces=[dict(z=22, l=16, dir=[1, 0, 0], force=3)], checkpoints=["final"]),
+        dict(L=52, spots=2, pitch=5.2, yaw=-25, targets=[[-3, 0, 3]], coins=[(-4, 16), (4, 16)]),
+    ]),
+    dict(name="Level11", title="Booster Alley", opponents=6, width=26, lane=3.0, player=3, accel=29.5, sections=[
+        # Boosters and long straights: the quick start counts.
+        dict(L=70, spots=5, targets=[[-6, 0, 6]], forces=[dict(z=10, l=6, dir=[0, 0, 1], force=14),
+                                                         dict(z=30, l=6, dir=[0, 0, 1], force=14)],
+             hazards=[(x, z) for x in (-12, 12) for z in (40, 44)], checkpoints=["final"]),
+        dict(L=66, spots=3, targets=[[-5, 0, 5]], forces=[dict(z=16, l=6, dir=[0, 0, 1], force=14)],
+             coins=[(-5, 30), (5, 30)]),
+        dict(L=50, spots=2, targets=[[-3, 3]], hazards=[(x, z) for x in (-5, 5) for z in (24, 27, 30)]),
+    ]),
+    dict(name="Level12", title="Minefield", opponents=7, width=28, lane=2.8, player=4, accel=29.0, sections=[
+        # Hazards strewn between the opponents' lines.
+        dict(L=66, spots=6, targets=[[-7, 0, 7]],
+             hazards=[(-10, 18), (-3.5, 22), (3.5, 22), (10, 18), (-7, 32), (7, 32), (0, 36)], checkpoints=["final"]),
+        dict(L=58, spots=4, targets=[[-6, 0, 6]], hazards=[(-3, 20), (3, 20), (-9, 28), (9, 28)],
+             checkpoints=["final"]),
+        dict(L=52, spots=2, pitch=5.6, spot_hazards=True, targets=[[-3, 3]],
+             hazards=[(x, z) for x in (-8, 8) for z in (24, 28)]),
+    ]),
+    dict(name="Level13", title="Ferry Hops", opponents=6, width=26, lane=3.0, player=3, accel=29.0, sections=[
+        # A jump over water in every section.
+        dict(L=62, spots=5, targets=[[-6, 0, 6]], ramps=[(14, None)], water=[(None, None, 22.5, 29.5)],
+             checkpoints=["final"]),
+        dict(L=62, spots=3, targets=[[-5, 0, 5]], ramps=[(12, None)], water=[(None, None, 20.5, 28.5)],
+             checkpoints=["final"]),
+        dict(L=58, spots=2, targets=[[-3, 3]], ramps=[(12, None)], water=[(None, None, 20.5, 27.5)],
+             checkpoints=["final"]),
+    ]),
+    dict(name="Level14", title="Pendulums", opponents=6, width=26, lane=3.0, player=3, accel=29.0, sections=[
+        # Hazards sliding along the walls and one across the approach to the spots.
+        dict(L=64, spots=5, targets=[[-6, 0, 6]], movers=[(-11, 10, 36, 0.15), (11, 36, 10, 0.15)],
+             checkpoints=["final"]),
+        dict(L=60, spots=3, targets=[[-5, 0, 5]], sweepers=[(24, -11, 11, 0.18)], checkpoints=["final"]),
+        dict(L=54, spots=2, targets=[[-3, 3]], movers=[(-8, 12, 30, 0.2), (8, 30, 12, 0.2)]),
+    ]),
+    dict(name="Level15", title="Slalom", opponents=6, width=26, lane=3.0, player=3, accel=29.0, sections=[
+        # Two walls across, the first open on the left, the second on the right.
+        dict(L=84, spots=5, gates=[27, 53], targets=[[-8, -7, -6], [6, 7, 8], [-6, 0, 6]],
+             narrows=[(24, [(-13, -1)]), (50, [(1, 13)])], checkpoints=[27, 53]),
+        dict(L=58, spots=3, targets=[[-5, 0, 5]], ramps=[(12, None)], water=[(None, None, 20.5, 27.5)],
+             checkpoints=["final"]),
+        dict(L=52, spots=2, targets=[[-3, 3]], water=[(-13, -7, 10, 32), (7, 13, 10, 32)]),
+    ]),
+    dict(name="Level16", title="Storm Front", opponents=7, width=28, lane=2.8, player=4, accel=29.0, sections=[
+        dict(L=70, spots=6, targets=[[-7, 0, 7]], ramps=[(16, None)], water=[(None, None, 24.5, 31.5)],
+             forces=[dict(z=40, l=8, dir=[-1, 0, 0], force=3)], checkpoints=["final"]),
+        dict(L=60, spots=3, targets=[[-7, -3, 1]], water=[(10, 14, 12, 40)],
+             forces=[dict(z=22, l=16, dir=[1, 0, 0], force=3)], checkpoints=["final"]),
+        dict(L=52, spots=2, targets=[[-3, 3]], hazards=[(x, z) for x in (-5, 5) for z in (24, 27, 30)],
+             forces=[dict(z=12, l=8, dir=[-1, 0, 0], force=2)]),
+    ]),
+    dict(name="Level17", title="Slanted Lot", opponents=7, width=28, lane=2.8, player=4, accel=29.0, sections=[
+        # Every row at an angle, the last between hazards.
+        dict(L=64, spots=5, pitch=5.2, yaw=20, targets=[[-7, 0, 7]], checkpoints=["final"], coins=[(0, 20), (0, 24)]),
+        dict(L=60, spots=3, pitch=5.2, yaw=-25, targets=[[-5, 0, 5]], ramps=[(14, None)],
+             water=[(None, None, 22.5, 29.5)], checkpoints=["final"]),
+        dict(L=54, spots=2, pitch=5.6, yaw=25, spot_hazards=True, targets=[[-3, 3]]),
+    ]),
+    dict(name="Level18", title="Gauntlet", opponents=7, width=28, lane=2.8, player=4, accel=29.0, sections=[
+        # Four sections, each its own obstacle: a jump, an opening, a crosswind, a sweeper.
+        dict(L=60, spots=6, targets=[[-7, 0, 7]], ramps=[(14, None)], water=[(None, None, 22.5, 29.5)],
+             checkpoints=["final"]),
+        dict(L=60, spots=5, gates=[25], targets=[[-1, 0, 1], [-5, 0, 5]], narrows=[(22, [(-5, 5)])],
+             checkpoints=[25]),
+        dict(L=56, spots=3, targets=[[-6, -2, 2]], water=[(10, 14, 12, 36)],
+             forces=[dict(z=20, l=14, dir=[1, 0, 0], force=3)], checkpoints=["final"]),
+        dict(L=52, spots=2, targets=[[-3, 3]], sweepers=[(20, -12, 12, 0.2)]),
+    ]),
+    dict(name="Level19", title="Rush Hour", opponents=8, width=30, lane=2.8, player=4, accel=29.5, sections=[
+        # The biggest field: nine cars, four rows.
+        dict(L=62, spots=7, targets=[[-8, 0, 8]], forces=[dict(z=12, l=6, dir=[0, 0, 1], force=12)],
+             checkpoints=["final"]),
+        dict(L=60, spots=5, targets=[[-7, 0, 7]], ramps=[(14, None)], water=[(None, None, 22.5, 29.5)],
+             checkpoints=["final"]),
+        dict(L=56, spots=3, targets=[[-5, 0, 5]], hazards=[(x, z) for x in (-13, 13) for z in (20, 24, 28)],
+             checkpoints=["final"]),
+        dict(L=52, spots=2, targets=[[-3, 3]], water=[(-15, -8, 10, 32), (8, 15, 10, 32)]),
+    ]),
+    dict(name="Level20", title="Last Spot", opponents=8, width=30, lane=2.8, player=4, accel=29.5, sections=[
+        # Everything at once.
+        dict(L=70, spots=7, targets=[[-8, 0, 8]], ramps=[(16, None)], water=[(None, None, 24.5, 31.5)],
+             movers=[(-13, 36, 48, 0.2), (13, 48, 36, 0.2)], checkpoints=["final"]),
+        dict(L=64, spots=5, gates=[25], targets=[[-1, 0, 1], [-6, 0, 6]], narrows=[(22, [(-5, 5)])],
+             checkpoints=[25]),
+        dict(L=58, spots=3, pitch=5.2, yaw=20, targets=[[-6, -2, 2]], water=[(10, 15, 12, 38)],
+             forces=[dict(z=22, l=14, dir=[1, 0, 0], force=3)], checkpoints=["final"]),
+        dict(L=54, spots=2, pitch=5.6, spot_hazards=True, targets=[[-3, 3]], sweepers=[(18, -13, 13, 0.2)]),
     ]),
 ]
 
