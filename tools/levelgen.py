@@ -2,10 +2,13 @@
 """Writes content/levels/Level*.json from the table below: the designer's table of the levels.
 
 Usage: tools/levelgen.py [OUTPUT_DIR]   (default: content/levels next to this tool)
+       tools/levelgen.py --check        (exit 1 unless content/levels holds exactly what the table writes)
 """
-import json, math, os, sys
+import json, math, os, sys, tempfile
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "levels")
+LEVEL_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "levels")
+CHECK = sys.argv[1:] == ["--check"]
+OUT = sys.argv[1] if len(sys.argv) > 1 and not CHECK else LEVEL_DIR
 RAMP_HALF = 4.0 * math.cos(math.radians(15))   # half the ramp's ground length
 RAMP_RISE = 4.0 * math.sin(math.radians(15))   # the ramp's origin height with its low end on the ground
 SPOT_PITCH = 3.6
@@ -48,7 +51,7 @@ LEVELS = [
              water=[(-14, -9, 10, 30), (9, 14, 10, 30)], coins=[(-4, 16), (4, 16)]),
     ]),
     # From here on the level ideas mix: each one adds a kind of obstacle or puts two together.
-    dict(name="Level6", title="Crooked Row", opponents=5, width=24, lane=3.0, player=2, accel=29.0, sections=[
+    dict(name="Level6", title="Crooked Row", opponents=5, width=24, lane=3.0, player=2, accel=29.5, sections=[
         dict(L=60, spots=4, targets=[[-5, 0, 5]], forces=[dict(z=12, l=6, dir=[0, 0, 1], force=14)],
              coins=[(-6, 26), (0, 26), (6, 26)]),
         # Spots at an angle: a straight run in parks crooked.
@@ -65,24 +68,24 @@ LEVELS = [
         # A hazard sweeps across the whole track: time the crossing.
         dict(L=64, spots=4, targets=[[-5, 0, 5]], sweepers=[(26, -10, 10, 0.2)], checkpoints=["final"],
              coins=[(0, 14), (0, 18)]),
-        dict(L=56, spots=2, pitch=5.6, spot_hazards=True, targets=[[-3, 0, 3]],
+        dict(L=56, spots=2, pitch=7, spot_hazards=True, targets=[[-3.5, 0, 3.5]],
              hazards=[(x, z) for x in (-11, 11) for z in (20, 24, 28)]),
     ]),
-    dict(name="Level9", title="Needle's Eye", opponents=6, width=24, lane=3.0, player=3, accel=29.0, sections=[
+    dict(name="Level9", title="Needle's Eye", opponents=6, width=24, lane=3.0, player=3, accel=30.0, sections=[
         # A wall across the track with one opening in the middle: everyone squeezes through.
         dict(L=66, spots=4, gates=[31], targets=[[-1, 0, 1], [-5, 0, 5]], narrows=[(28, [(-4, 4)])],
              checkpoints=[31]),
         dict(L=54, spots=2, targets=[[-3, 0, 3]], ramps=[(12, None)], water=[(None, None, 20.5, 27.5)],
              checkpoints=["final"]),
     ]),
-    dict(name="Level10", title="Windward Bay", opponents=6, width=26, lane=3.0, player=3, accel=29.0, sections=[
+    dict(name="Level10", title="Windward Bay", opponents=6, width=26, lane=3.0, player=3, accel=29.5, sections=[
         dict(L=62, spots=5, targets=[[-6, 0, 6]], ramps=[(14, None)], water=[(None, None, 22.5, 29.5)],
              checkpoints=["final"]),
         dict(L=60, spots=3, targets=[[-6, -2, 2]], water=[(9, 13, 12, 40)],
              forces=[dict(z=22, l=16, dir=[1, 0, 0], force=3)], checkpoints=["final"]),
         dict(L=52, spots=2, pitch=5.2, yaw=-25, targets=[[-3, 0, 3]], coins=[(-4, 16), (4, 16)]),
     ]),
-    dict(name="Level11", title="Booster Alley", opponents=6, width=26, lane=3.0, player=3, accel=29.5, sections=[
+    dict(name="Level11", title="Booster Alley", opponents=6, width=26, lane=3.0, player=3, accel=30.0, sections=[
         # Boosters and long straights: the quick start counts.
         dict(L=70, spots=5, targets=[[-6, 0, 6]], forces=[dict(z=10, l=6, dir=[0, 0, 1], force=14),
                                                          dict(z=30, l=6, dir=[0, 0, 1], force=14)],
@@ -93,12 +96,13 @@ LEVELS = [
     ]),
     dict(name="Level12", title="Minefield", opponents=7, width=28, lane=2.8, player=4, accel=29.0, sections=[
         # Hazards strewn between the opponents' lines.
-        dict(L=66, spots=6, targets=[[-7, 0, 7]],
-             hazards=[(-10, 18), (-3.5, 22), (3.5, 22), (10, 18), (-7, 32), (7, 32), (0, 36)], checkpoints=["final"]),
-        dict(L=58, spots=4, targets=[[-6, 0, 6]], hazards=[(-3, 20), (3, 20), (-9, 28), (9, 28)],
+        # Hazards line both walls all the way, and stand between the spots of the later rows.
+        dict(L=66, spots=6, targets=[[-7, 0, 7]], hazards=[(x, z) for x in (-12.5, 12.5) for z in range(12, 48, 5)],
              checkpoints=["final"]),
-        dict(L=52, spots=2, pitch=5.6, spot_hazards=True, targets=[[-3, 3]],
-             hazards=[(x, z) for x in (-8, 8) for z in (24, 28)]),
+        dict(L=58, spots=4, pitch=6.5, spot_hazards=True, targets=[[-6, 0, 6]],
+             hazards=[(x, z) for x in (-12.5, 12.5) for z in range(10, 40, 5)], checkpoints=["final"]),
+        dict(L=52, spots=2, pitch=7, spot_hazards=True, targets=[[-3.5, 3.5]],
+             hazards=[(x, z) for x in (-7, 7) for z in (22, 26, 30)]),
     ]),
     dict(name="Level13", title="Ferry Hops", opponents=6, width=26, lane=3.0, player=3, accel=29.0, sections=[
         # A jump over water in every section.
@@ -109,7 +113,7 @@ LEVELS = [
         dict(L=58, spots=2, targets=[[-3, 3]], ramps=[(12, None)], water=[(None, None, 20.5, 27.5)],
              checkpoints=["final"]),
     ]),
-    dict(name="Level14", title="Pendulums", opponents=6, width=26, lane=3.0, player=3, accel=29.0, sections=[
+    dict(name="Level14", title="Pendulums", opponents=6, width=26, lane=3.0, player=3, accel=29.5, sections=[
         # Hazards sliding along the walls and one across the approach to the spots.
         dict(L=64, spots=5, targets=[[-6, 0, 6]], movers=[(-11, 10, 36, 0.15), (11, 36, 10, 0.15)],
              checkpoints=["final"]),
@@ -118,8 +122,8 @@ LEVELS = [
     ]),
     dict(name="Level15", title="Slalom", opponents=6, width=26, lane=3.0, player=3, accel=29.0, sections=[
         # Two walls across, the first open on the left, the second on the right.
-        dict(L=84, spots=5, gates=[27, 53], targets=[[-8, -7, -6], [6, 7, 8], [-6, 0, 6]],
-             narrows=[(24, [(-13, -1)]), (50, [(1, 13)])], checkpoints=[27, 53]),
+        dict(L=84, spots=5, gates=[27, 53], targets=[[-8, -6, -4], [4, 6, 8], [-6, 0, 6]],
+             narrows=[(24, [(-13, 2)]), (50, [(-2, 13)])], checkpoints=[27, 53]),
         dict(L=58, spots=3, targets=[[-5, 0, 5]], ramps=[(12, None)], water=[(None, None, 20.5, 27.5)],
              checkpoints=["final"]),
         dict(L=52, spots=2, targets=[[-3, 3]], water=[(-13, -7, 10, 32), (7, 13, 10, 32)]),
@@ -132,14 +136,14 @@ LEVELS = [
         dict(L=52, spots=2, targets=[[-3, 3]], hazards=[(x, z) for x in (-5, 5) for z in (24, 27, 30)],
              forces=[dict(z=12, l=8, dir=[-1, 0, 0], force=2)]),
     ]),
-    dict(name="Level17", title="Slanted Lot", opponents=7, width=28, lane=2.8, player=4, accel=29.0, sections=[
+    dict(name="Level17", title="Slanted Lot", opponents=7, width=28, lane=2.8, player=4, accel=29.5, sections=[
         # Every row at an angle, the last between hazards.
         dict(L=64, spots=5, pitch=5.2, yaw=20, targets=[[-7, 0, 7]], checkpoints=["final"], coins=[(0, 20), (0, 24)]),
         dict(L=60, spots=3, pitch=5.2, yaw=-25, targets=[[-5, 0, 5]], ramps=[(14, None)],
              water=[(None, None, 22.5, 29.5)], checkpoints=["final"]),
         dict(L=54, spots=2, pitch=5.6, yaw=25, spot_hazards=True, targets=[[-3, 3]]),
     ]),
-    dict(name="Level18", title="Gauntlet", opponents=7, width=28, lane=2.8, player=4, accel=29.0, sections=[
+    dict(name="Level18", title="Gauntlet", opponents=7, width=28, lane=2.8, player=4, accel=29.5, sections=[
         # Four sections, each its own obstacle: a jump, an opening, a crosswind, a sweeper.
         dict(L=60, spots=6, targets=[[-7, 0, 7]], ramps=[(14, None)], water=[(None, None, 22.5, 29.5)],
              checkpoints=["final"]),
@@ -441,7 +445,29 @@ def dump(v, indent=0, lead=0, width=120):
                               for k, x in v.items()) + "\n" + " " * indent + "}"
 
 
-for lv in LEVELS:
-    with open(f"{OUT}/{lv['name']}.json", "w") as f:
-        f.write(dump(build(lv)) + "\n")
-print("ok")
+def write(out):
+    for lv in LEVELS:
+        with open(f"{out}/{lv['name']}.json", "w") as f:
+            f.write(dump(build(lv)) + "\n")
+
+
+if CHECK:
+    # A level edited by hand after the table wrote it would be lost the next time someone runs this.
+    with tempfile.TemporaryDirectory() as tmp:
+        write(tmp)
+        stale = []
+        for lv in LEVELS:
+            path = os.path.join(LEVEL_DIR, lv["name"] + ".json")
+            with open(os.path.join(tmp, lv["name"] + ".json")) as f:
+                want = f.read()
+            have = open(path).read() if os.path.exists(path) else None
+            if have != want:
+                stale.append(f"content/levels/{lv['name']}.json " + ("is missing" if have is None else "differs from the table"))
+    for line in stale:
+        print("levelgen.py:", line, file=sys.stderr)
+    if stale:
+        sys.exit("levelgen.py: run tools/levelgen.py to write the levels from the table (or move the edit into it)")
+    print(f"ok: {len(LEVELS)} levels match the table")
+else:
+    write(OUT)
+    print("ok")

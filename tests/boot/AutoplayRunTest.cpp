@@ -167,7 +167,7 @@ TEST_F(AutoplayTest, OnlyLevelPlaysThatLevelEveryTimeAndRefusesOneThatIsNotThere
     for (const nlohmann::json& line : Analytics(dir)) EXPECT_EQ(line.value("name", ""), "Level3");
 
     auto bad = Options(1, 3, dir);
-    bad.onlyLevel = 5;
+    bad.onlyLevel = 20;  // one past the last of the twenty
     Zo::Boot::AutoplayRun refused(bad);
     refused.Run();
     EXPECT_NE(refused.Error().find("not a level"), std::string::npos) << refused.Error();
