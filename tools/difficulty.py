@@ -7,7 +7,7 @@ data directory (so nothing bought or earned before changes the car), in parallel
 docs/levels.md (between its difficulty markers) and the curve into docs/difficulty.svg.
 
 Usage: tools/difficulty.py [--bin build/lastspot] [-j N] [--runs 50] [--seeds 1,2]
-                           [--levels 1-20 | 3,5,7] [--write] [--json FILE]
+                           [--levels 1-20 | 3,5,7] [--content DIR] [--write] [--json FILE]
 """
 import argparse, json, os, subprocess, sys, tempfile
 from concurrent.futures import ThreadPoolExecutor
@@ -36,14 +36,14 @@ def parse_levels(text, count):
     return out
 
 
-def sweep(binary, level, seed, runs):
+def sweep(binary, level, seed, runs, content=None):
     """Wins, levels played and mean game seconds of one batch run of level `level` (1-based)."""
     with tempfile.TemporaryDirectory(prefix="lastspot-diff-") as tmp:
         report = os.path.join(tmp, "report.json")
         data = os.path.join(tmp, "data")
         os.mkdir(data)
         cmd = [binary, "--headless", "--autoplay", "--only-level", str(level - 1), "--levels", str(runs),
-               "--seed", str(seed), "--data-dir", data, "--report", report]
+               "--seed", str(seed), "--data-dir", data, "--report", report] + (["--content", content] if content else [])
         run = subprocess.run(cmd, capture_output=True, text=True)
         if run.returncode != 0:
             raise RuntimeError(f"{' '.join(cmd)} exited {run.returncode}:\n{run.stderr}")
@@ -104,6 +104,7 @@ def main():
     ap.add_argument("--runs", type=int, default=50, help="levels per run (default 50)")
     ap.add_argument("--seeds", default="1,2")
     ap.add_argument("--levels", default="", help="1-based, e.g. 6-10 or 3,7 (default: every level)")
+    ap.add_argument("--content", help="another content root to measure (a copy being tuned); default the game's")
     ap.add_argument("--write", action="store_true", help="write the table into docs/levels.md and the plot")
     ap.add_argument("--json", help="also write the numbers to this file")
     a = ap.parse_args()
@@ -113,12 +114,12 @@ def main():
         sys.exit(f"difficulty.py: no game binary at {a.bin} (build first, or name one with --bin)")
     seeds = [int(s) for s in a.seeds.split(",")]
     levels = parse_levels(a.levels, level_count())
-    if a.write and levels != list(range(1, level_count() + 1)):
-        sys.exit("difficulty.py: --write needs every level")
+    if a.write and (levels != list(range(1, level_count() + 1)) or a.content):
+        sys.exit("difficulty.py: --write needs every level of the game's own content")
 
     jobs = [(k, s) for k in levels for s in seeds]
     with ThreadPoolExecutor(max_workers=a.j) as pool:
-        results = dict(zip(jobs, pool.map(lambda job: sweep(a.bin, job[0], job[1], a.runs), jobs)))
+        results = dict(zip(jobs, pool.map(lambda job: sweep(a.bin, job[0], job[1], a.runs, a.content), jobs)))
     rows = []
     for k in levels:
         per = [results[(k, s)] for s in seeds]

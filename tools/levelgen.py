@@ -51,13 +51,13 @@ LEVELS = [
              water=[(-14, -9, 10, 30), (9, 14, 10, 30)], coins=[(-4, 16), (4, 16)]),
     ]),
     # From here on the level ideas mix: each one adds a kind of obstacle or puts two together.
-    dict(name="Level6", title="Crooked Row", opponents=5, width=24, lane=3.0, player=2, accel=29.5, sections=[
+    dict(name="Level6", title="Crooked Row", opponents=5, width=24, lane=3.0, player=2, accel=30.0, sections=[
         dict(L=60, spots=4, targets=[[-5, 0, 5]], forces=[dict(z=12, l=6, dir=[0, 0, 1], force=14)],
              coins=[(-6, 26), (0, 26), (6, 26)]),
         # Spots at an angle: a straight run in parks crooked.
         dict(L=56, spots=2, pitch=5.2, yaw=25, targets=[[-3, 0, 3]], coins=[(0, 18), (0, 22)]),
     ]),
-    dict(name="Level7", title="Double Splash", opponents=5, width=24, lane=3.0, player=3, accel=29.0, sections=[
+    dict(name="Level7", title="Double Splash", opponents=5, width=24, lane=3.0, player=3, accel=29.5, sections=[
         # Two jumps over two channels, a check point between them.
         dict(L=76, spots=4, gates=[30], targets=[[-4, 0, 4], [-5, 0, 5]], ramps=[(12, None), (32, None)],
              water=[(None, None, 20.5, 27.5), (None, None, 40.5, 47.5)], checkpoints=[30, "final"]),
@@ -66,26 +66,25 @@ LEVELS = [
     ]),
     dict(name="Level8", title="Sweeper", opponents=6, width=24, lane=3.0, player=3, accel=29.0, sections=[
         # A hazard sweeps across the whole track: time the crossing.
-        dict(L=64, spots=4, targets=[[-5, 0, 5]], sweepers=[(26, -10, 10, 0.2)], checkpoints=["final"],
+        dict(L=64, spots=4, targets=[[-5, 0, 5]], sweepers=[(26, -10, 10, 0.12)], checkpoints=["final"],
              coins=[(0, 14), (0, 18)]),
-        dict(L=56, spots=2, pitch=7, spot_hazards=True, targets=[[-3.5, 0, 3.5]],
-             hazards=[(x, z) for x in (-11, 11) for z in (20, 24, 28)]),
+        dict(L=56, spots=2, pitch=7, targets=[[-3.5, 0, 3.5]], hazards=[(x, z) for x in (-11, 11) for z in (20, 24, 28)]),
     ]),
-    dict(name="Level9", title="Needle's Eye", opponents=6, width=24, lane=3.0, player=3, accel=30.0, sections=[
+    dict(name="Level9", title="Needle's Eye", opponents=7, width=26, lane=3.0, player=3, accel=32.5, sections=[
         # A wall across the track with one opening in the middle: everyone squeezes through.
         dict(L=66, spots=4, gates=[31], targets=[[-1, 0, 1], [-5, 0, 5]], narrows=[(28, [(-4, 4)])],
              checkpoints=[31]),
         dict(L=54, spots=2, targets=[[-3, 0, 3]], ramps=[(12, None)], water=[(None, None, 20.5, 27.5)],
              checkpoints=["final"]),
     ]),
-    dict(name="Level10", title="Windward Bay", opponents=6, width=26, lane=3.0, player=3, accel=29.5, sections=[
+    dict(name="Level10", title="Windward Bay", opponents=6, width=26, lane=3.0, player=3, accel=31.0, sections=[
         dict(L=62, spots=5, targets=[[-6, 0, 6]], ramps=[(14, None)], water=[(None, None, 22.5, 29.5)],
              checkpoints=["final"]),
         dict(L=60, spots=3, targets=[[-6, -2, 2]], water=[(9, 13, 12, 40)],
              forces=[dict(z=22, l=16, dir=[1, 0, 0], force=3)], checkpoints=["final"]),
         dict(L=52, spots=2, pitch=5.2, yaw=-25, targets=[[-3, 0, 3]], coins=[(-4, 16), (4, 16)]),
     ]),
-    dict(name="Level11", title="Booster Alley", opponents=6, width=26, lane=3.0, player=3, accel=30.0, sections=[
+    dict(name="Level11", title="Booster Alley", opponents=6, width=26, lane=3.0, player=3, accel=31.0, sections=[
         # Boosters and long straights: the quick start counts.
         dict(L=70, spots=5, targets=[[-6, 0, 6]], forces=[dict(z=10, l=6, dir=[0, 0, 1], force=14),
                                                          dict(z=30, l=6, dir=[0, 0, 1], force=14)],
@@ -104,7 +103,7 @@ LEVELS = [
         dict(L=52, spots=2, pitch=7, spot_hazards=True, targets=[[-3.5, 3.5]],
              hazards=[(x, z) for x in (-7, 7) for z in (22, 26, 30)]),
     ]),
-    dict(name="Level13", title="Ferry Hops", opponents=6, width=26, lane=3.0, player=3, accel=29.0, sections=[
+    dict(name="Level13", title="Ferry Hops", opponents=6, width=26, lane=3.0, player=3, accel=29.5, sections=[
         # A jump over water in every section.
         dict(L=62, spots=5, targets=[[-6, 0, 6]], ramps=[(14, None)], water=[(None, None, 22.5, 29.5)],
              checkpoints=["final"]),
@@ -113,14 +112,14 @@ LEVELS = [
         dict(L=58, spots=2, targets=[[-3, 3]], ramps=[(12, None)], water=[(None, None, 20.5, 27.5)],
              checkpoints=["final"]),
     ]),
-    dict(name="Level14", title="Pendulums", opponents=6, width=26, lane=3.0, player=3, accel=29.5, sections=[
+    dict(name="Level14", title="Pendulums", opponents=6, width=26, lane=3.0, player=3, accel=30.0, sections=[
         # Hazards sliding along the walls and one across the approach to the spots.
         dict(L=64, spots=5, targets=[[-6, 0, 6]], movers=[(-11, 10, 36, 0.15), (11, 36, 10, 0.15)],
              checkpoints=["final"]),
         dict(L=60, spots=3, targets=[[-5, 0, 5]], sweepers=[(24, -11, 11, 0.18)], checkpoints=["final"]),
         dict(L=54, spots=2, targets=[[-3, 3]], movers=[(-8, 12, 30, 0.2), (8, 30, 12, 0.2)]),
     ]),
-    dict(name="Level15", title="Slalom", opponents=6, width=26, lane=3.0, player=3, accel=29.0, sections=[
+    dict(name="Level15", title="Slalom", opponents=6, width=26, lane=3.0, player=3, accel=32.25, sections=[
         # Two walls across, the first open on the left, the second on the right.
         dict(L=84, spots=5, gates=[27, 53], targets=[[-8, -6, -4], [4, 6, 8], [-6, 0, 6]],
              narrows=[(24, [(-13, 2)]), (50, [(-2, 13)])], checkpoints=[27, 53]),
@@ -136,7 +135,7 @@ LEVELS = [
         dict(L=52, spots=2, targets=[[-3, 3]], hazards=[(x, z) for x in (-5, 5) for z in (24, 27, 30)],
              forces=[dict(z=12, l=8, dir=[-1, 0, 0], force=2)]),
     ]),
-    dict(name="Level17", title="Slanted Lot", opponents=7, width=28, lane=2.8, player=4, accel=29.5, sections=[
+    dict(name="Level17", title="Slanted Lot", opponents=7, width=28, lane=2.8, player=4, accel=30.0, sections=[
         # Every row at an angle, the last between hazards.
         dict(L=64, spots=5, pitch=5.2, yaw=20, targets=[[-7, 0, 7]], checkpoints=["final"], coins=[(0, 20), (0, 24)]),
         dict(L=60, spots=3, pitch=5.2, yaw=-25, targets=[[-5, 0, 5]], ramps=[(14, None)],
