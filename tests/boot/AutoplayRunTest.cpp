@@ -63,7 +63,7 @@ TEST_F(AutoplayTest, TwentyLevelsFromNothingAgreeWithTheStoredProgressAndAnalyti
     EXPECT_EQ(stored.GetInt("Level", 0), report.Wins());
     Zo::Managers::Game::LevelList order;
     ASSERT_TRUE(Zo::Managers::Game::LevelList::FromJson(stored.GetString("LevelList"), order));
-    const int levelCount = 5;
+    const int levelCount = 20;  // the level manager's list
 
     // Expected analytics, from the report: a start per level played, then its complete or fail,
     // named after the levels completed before it; during the first pass the played level is that

@@ -244,8 +244,8 @@ TEST_F(ManyFaults, AreAllReportedAtOnceFileByFile) {
         found3.push_back(e);
     }
     EXPECT_EQ(found3, level3) << Lines(check.errors);
-    // Each of the five levels uses the sky twice (camera and colour controller).
-    EXPECT_EQ(check.errors.size(), 1 + level3.size() + 10) << Lines(check.errors);
+    // Each of the twenty levels uses the sky twice (camera and colour controller).
+    EXPECT_EQ(check.errors.size(), 1 + level3.size() + 2 * 20) << Lines(check.errors);
     EXPECT_TRUE(std::is_sorted(files.begin(), files.end())) << Lines(check.errors);
     EXPECT_EQ(std::adjacent_find(files.begin(), files.end()), files.end()) << Lines(check.errors);
     EXPECT_EQ(check.Summary(), root.string() + ": " + std::to_string(check.files) + " files checked, " +
