@@ -46,6 +46,7 @@ std::vector<std::string> Render(const CommandLine& line) {
     if (!line.press.empty()) args.insert(args.end(), {"--press", line.press});
     if (line.startupTimes) args.push_back("--startup-times");
     if (line.debugOverlay) args.push_back("--debug-overlay");
+    if (line.overview) args.push_back("--overview");
     return args;
 }
 
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (line.validate && (line.autoplay || line.frames >= 0 || line.dataDir || line.seed != CommandLine{}.seed ||
                           line.levels != CommandLine{}.levels || !line.report.empty() || !line.screenshot.empty() ||
                           !line.record.empty() || !line.replay.empty() || !line.press.empty() ||
-                          line.startupTimes || line.debugOverlay ||
+                          line.startupTimes || line.debugOverlay || line.overview ||
                           line.windowWidth != CommandLine{}.windowWidth || line.windowHeight != CommandLine{}.windowHeight))
         Fail("a content check taken with a run of its own");
 

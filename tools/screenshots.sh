@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the screenshot gallery into docs/screenshots/ (540 x 960 PNGs) from autoplay runs: each
-# level's start and the middle of its first race, plus a park, a fail and a win. The frames and
+# level from above, the first five levels' start and the middle of their first race, plus a park,
+# a fail and a win. The frames and
 # seeds were picked from the runs' reports (`--report`): the same seed plays the same every time,
 # so the pictures only change when the game does.
 #
@@ -31,6 +32,15 @@ race=(180 220 230 230 250)
 for k in 0 1 2 3 4; do
     shot "level$((k + 1))-start" "$k" 25 1
     shot "level$((k + 1))-race" "$k" "${race[k]}" 1
+done
+# Every level from straight above (--overview), a moment after it loads, the cars on the grid.
+levels=$(grep -o '"levels/Level[0-9]*"' content/assets/LevelManager.json | wc -l)
+for ((k = 0; k < levels; k++)); do
+    "$bin" --autoplay --only-level "$k" --levels 1 --seed 1 --frames 20 --overview \
+        --window 540x960 --screenshot "$out/level$((k + 1))-overview.png" \
+        --data-dir "$work/overview$k" --report "$work/overview$k.json" >"$work/overview$k.log" 2>&1 ||
+        { echo "screenshots.sh: level$((k + 1))-overview failed:" >&2; cat "$work/overview$k.log" >&2; exit 1; }
+    echo "$out/level$((k + 1))-overview.png"
 done
 shot park 4 420 1   # the first row of Level 5: parked, the next section ahead
 shot fail 3 785 1   # Level 4, second section: the opponents take the row

@@ -30,6 +30,8 @@ const char* const CommandLineUsage =
     "                    first frame drawn (see docs/benchmarks.md)\n"
     "  --press PATH      with --screenshot (not --autoplay): tap the UI object at PATH halfway through,\n"
     "                    as a finger would (\"MenuCanvas/GamePanel/SettingsButton\" opens the settings)\n"
+    "  --overview        with --screenshot: the picture shows the whole level from straight above,\n"
+    "                    without the screen's controls (for the level gallery)\n"
     "  --debug-overlay   show the developer overlay: frame time, the car's speed, race place\n"
     "                    (F3 shows and hides it in the window)\n"
     "  --validate        read all of the content without playing, list every fault in it (file,\n"
@@ -128,6 +130,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             line.debugOverlay = true;
             continue;
         }
+        if (a == "--overview") {
+            line.overview = true;
+            continue;
+        }
         if (a == "--validate") {
             line.validate = true;
             continue;
@@ -178,6 +184,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         if (line.autoplay) return fail("--validate runs nothing: leave out --autoplay", true);
         if (line.startupTimes) return fail("--validate runs nothing: leave out --startup-times", true);
         if (line.debugOverlay) return fail("--validate runs nothing: leave out --debug-overlay", true);
+        if (line.overview) return fail("--validate runs nothing: leave out --overview", true);
         for (const std::string& g : given)
             if (g != "--content") return fail("--validate runs nothing: leave out " + g, true);
     }
@@ -191,6 +198,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (!line.press.empty() && (line.screenshot.empty() || line.autoplay))
         return fail("--press goes with --screenshot, without --autoplay", true);
+    if (line.overview && line.screenshot.empty()) return fail("--overview goes with --screenshot", true);
     if (!line.record.empty() && !line.screenshot.empty())
         return fail("--record does not go with --screenshot", true);
     if (!line.autoplay && line.replay.empty() && !line.report.empty())

@@ -27,6 +27,7 @@ struct CommandLine {
     bool startupTimes = false;  // the window prints its start-up steps' times once it has drawn
     std::string press;  // --press PATH: a picture's run taps that UI object halfway (only with --screenshot)
     bool debugOverlay = false;  // --debug-overlay: frame time, speed and place on screen (F3 in the window)
+    bool overview = false;  // --overview: the picture shows the whole level from straight above (only with --screenshot)
 
     static constexpr int MinWindowSide = 64;
     static constexpr int MaxWindowSide = 16384;

@@ -15,6 +15,7 @@
 #include "boot/ScreenTap.h"
 #include "boot/ContentValidation.h"
 #include "boot/GameHost.h"
+#include "boot/LevelOverview.h"
 #include "boot/Replay.h"
 #include "boot/StopSignals.h"
 #include "boot/WindowedGame.h"
@@ -90,10 +91,12 @@ int RunBatch(const CommandLine& line, const std::string& dataDir, bool hasDispla
         out << json;
         if (!out.flush()) rc = Fail("cannot write the report to " + line.report);
     }
-    if (!line.screenshot.empty())
-        if (const std::string error = TakeScreenshot(run.Host(), line.screenshot, line.windowWidth, line.windowHeight, hasDisplay);
-            !error.empty())
-            rc = Fail(error);
+    if (!line.screenshot.empty()) {
+        std::string error;
+        if (line.overview) error = ShowLevelFromAbove(line.windowWidth, line.windowHeight);
+        if (error.empty()) error = TakeScreenshot(run.Host(), line.screenshot, line.windowWidth, line.windowHeight, hasDisplay);
+        if (!error.empty()) rc = Fail(error);
+    }
     if (const int signal = StopSignal()) {
         std::fprintf(stderr, "lastspot: stopped by %s after %zu of %d levels\n", SignalName(signal),
                      report.levels.size(), options.levels);
@@ -118,9 +121,10 @@ int RunForScreenshot(const CommandLine& line, const std::string& dataDir, bool h
         game.RunFrames(frames - frames / 2);
     }
     int rc = 0;
-    if (const std::string error = TakeScreenshot(game, line.screenshot, line.windowWidth, line.windowHeight, hasDisplay);
-        !error.empty())
-        rc = Fail(error);
+    std::string error;
+    if (line.overview) error = ShowLevelFromAbove(line.windowWidth, line.windowHeight);
+    if (error.empty()) error = TakeScreenshot(game, line.screenshot, line.windowWidth, line.windowHeight, hasDisplay);
+    if (!error.empty()) rc = Fail(error);
     if (const std::string error = game.SaveProgress(); !error.empty()) return Fail(error);
     return rc;
 }

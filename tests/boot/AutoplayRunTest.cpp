@@ -67,7 +67,7 @@ TEST_F(AutoplayTest, TwentyLevelsFromNothingAgreeWithTheStoredProgressAndAnalyti
     EXPECT_EQ(stored.GetInt("Level", 0), report.Wins());
     Zo::Managers::Game::LevelList order;
     ASSERT_TRUE(Zo::Managers::Game::LevelList::FromJson(stored.GetString("LevelList"), order));
-    const int levelCount = 5;
+    const int levelCount = 20;  // the level manager's list
 
     // Expected analytics, from the report: a start per level played, then its complete or fail,
     // named after the levels completed before it; during the first pass the played level is that
@@ -176,7 +176,7 @@ TEST_F(AutoplayTest, OnlyLevelPlaysThatLevelEveryTimeAndRefusesOneThatIsNotThere
     for (const nlohmann::json& line : Analytics(dir)) EXPECT_EQ(line.value("name", ""), "Level3");
 
     auto bad = Options(1, 3, dir);
-    bad.onlyLevel = 5;
+    bad.onlyLevel = 20;  // one past the last of the twenty
     Zo::Boot::AutoplayRun refused(bad);
     refused.Run();
     EXPECT_NE(refused.Error().find("not a level"), std::string::npos) << refused.Error();

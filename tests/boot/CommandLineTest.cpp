@@ -109,6 +109,9 @@ TEST(CommandLine, RefusesEveryBadValueWithTheOptionAndWhatItGot) {
         {{"--validate", "--content"}, "--content needs a directory", true},
         {{"--validate", "--debug-overlay"}, "--validate runs nothing: leave out --debug-overlay", true},
         {{"--startup-times", "--validate"}, "--validate runs nothing: leave out --startup-times", true},
+        {{"--validate", "--overview"}, "--validate runs nothing: leave out --overview", true},
+        // The view from above is only ever a picture: a window run would quietly play on without it.
+        {{"--overview", "--autoplay"}, "--overview goes with --screenshot", true},
         // The first fault stops the reading: a later --help does not hide it.
         {{"--levels", "x", "--help"}, "--levels needs a number of 0 or more, got 'x'", false},
     };
@@ -139,6 +142,11 @@ TEST(CommandLine, AcceptsEveryValueInsideItsRange) {
              c.debugOverlay = true;
              c.screenshot = "s.png";
              c.press = "A/B";
+         })},
+        {{"--autoplay", "--screenshot", "s.png", "--overview"}, with([](CommandLine& c) {
+             c.autoplay = true;
+             c.screenshot = "s.png";
+             c.overview = true;
          })},
         {{"--levels", "007"}, with([](CommandLine& c) { c.levels = 7; })},
         {{"--levels", "1", "--levels", "3"}, with([](CommandLine& c) { c.levels = 3; })},

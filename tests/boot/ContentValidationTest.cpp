@@ -158,14 +158,14 @@ const BrokenCase kBroken[] = {
     {"LevelMissingFromTheManager", "assets/LevelManager.json",
      [](Json& d) { d["fields"]["levelTemplates"].erase(3); },
      {Manager + "levelTemplates: expected every level, found \"levels/Level4\" missing: it is never played"}},
-    {"LoopStartBeyondTheLevels", "assets/LevelManager.json", [](Json& d) { d["fields"]["loopStartIndex"] = 5; },
-     {Manager + "loopStartIndex: expected a level index from 0 to 4, found 5"}},
+    {"LoopStartBeyondTheLevels", "assets/LevelManager.json", [](Json& d) { d["fields"]["loopStartIndex"] = 20; },
+     {Manager + "loopStartIndex: expected a level index from 0 to 19, found 20"}},
     {"ListedTemplateIsNoLevel", "assets/LevelManager.json",
      [](Json& d) { d["fields"]["levelTemplates"].push_back("templates/track/Ramp"); },
-     {Manager + "levelTemplates[5]: expected a level (a Game.Level on its root), found \"templates/track/Ramp\" without one"}},
+     {Manager + "levelTemplates[20]: expected a level (a Game.Level on its root), found \"templates/track/Ramp\" without one"}},
     {"ListedLevelThatIsNotThere", "assets/LevelManager.json",
-     [](Json& d) { d["fields"]["levelTemplates"][4] = "levels/Level9"; },
-     {Manager + "levelTemplates[4]: expected a template \"levels/Level9\", found none (content/levels/Level9.json is "
+     [](Json& d) { d["fields"]["levelTemplates"][4] = "levels/Level99"; },
+     {Manager + "levelTemplates[4]: expected a template \"levels/Level99\", found none (content/levels/Level99.json is "
                 "missing)",
       Manager + "levelTemplates: expected every level, found \"levels/Level5\" missing: it is never played"}},
     {"LevelSceneThatIsNotThere", "assets/LevelManager.json",
@@ -244,8 +244,8 @@ TEST_F(ManyFaults, AreAllReportedAtOnceFileByFile) {
         found3.push_back(e);
     }
     EXPECT_EQ(found3, level3) << Lines(check.errors);
-    // Each of the five levels uses the sky twice (camera and colour controller).
-    EXPECT_EQ(check.errors.size(), 1 + level3.size() + 10) << Lines(check.errors);
+    // Each of the twenty levels uses the sky twice (camera and colour controller).
+    EXPECT_EQ(check.errors.size(), 1 + level3.size() + 2 * 20) << Lines(check.errors);
     EXPECT_TRUE(std::is_sorted(files.begin(), files.end())) << Lines(check.errors);
     EXPECT_EQ(std::adjacent_find(files.begin(), files.end()), files.end()) << Lines(check.errors);
     EXPECT_EQ(check.Summary(), root.string() + ": " + std::to_string(check.files) + " files checked, " +

@@ -3,6 +3,8 @@
 // opponents alone once the first touch starts it.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -61,6 +63,21 @@ const LevelCase kLevels[] = {
     {"Level3", 2, {4, 2}, 5},
     {"Level4", 3, {5, 3, 2}, 6},
     {"Level5", 4, {6, 3, 2}, 7},
+    {"Level6", 5, {4, 2}, 5},
+    {"Level7", 6, {4, 2}, 5},
+    {"Level8", 7, {4, 2}, 6},
+    {"Level9", 8, {4, 2}, 7},
+    {"Level10", 9, {5, 3, 2}, 6},
+    {"Level11", 10, {5, 3, 2}, 6},
+    {"Level12", 11, {6, 4, 2}, 7},
+    {"Level13", 12, {5, 3, 2}, 6},
+    {"Level14", 13, {5, 3, 2}, 6},
+    {"Level15", 14, {5, 3, 2}, 6},
+    {"Level16", 15, {6, 3, 2}, 7},
+    {"Level17", 16, {5, 3, 2}, 7},
+    {"Level18", 17, {6, 5, 3, 2}, 7},
+    {"Level19", 18, {7, 5, 3, 2}, 8},
+    {"Level20", 19, {7, 5, 3, 2}, 8},
 };
 
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
@@ -220,18 +237,19 @@ TEST_P(LevelContent, LoadsCleanlyAsOneCompleteRace) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelContent, ::testing::ValuesIn(kLevels), CaseName);
 
-TEST(LevelManagerContent, ListsTheFiveLevelsInOrder) {
+// The order is the difficulty curve: a player meets the levels as listed, then the loop.
+TEST(LevelManagerContent, ListsEveryLevelInOrderAndLoopsAfterTheIntroduction) {
     std::ifstream in(LASTSPOT_SOURCE_DIR "/content/assets/LevelManager.json");
     ASSERT_TRUE(in.good());
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
-    size_t at = 0;
-    for (const LevelCase& c : kLevels) {
-        size_t next = s.find(std::string("\"levels/") + c.name + "\"", at);
-        ASSERT_NE(next, std::string::npos) << c.name << " missing or out of order";
-        at = next;
-    }
+    const nlohmann::json manager = nlohmann::json::parse(in);
+    const auto& fields = manager.at("fields");
+    std::vector<std::string> expected;
+    for (const LevelCase& c : kLevels) expected.push_back(std::string("levels/") + c.name);
+    EXPECT_EQ(fields.at("levelTemplates").get<std::vector<std::string>>(), expected);
+    // Some levels are played once as the introduction, and the loop keeps more than one to shuffle.
+    const int loopStart = fields.at("loopStartIndex").get<int>();
+    EXPECT_GE(loopStart, 1);
+    EXPECT_LE(loopStart, static_cast<int>(expected.size()) - 2);
 }
 
 // Opponents alone, the player never touching again after the first touch: the last section's
