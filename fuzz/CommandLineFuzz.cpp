@@ -26,6 +26,7 @@ std::vector<std::string> Render(const CommandLine& line) {
     std::vector<std::string> args;
     if (line.headless) args.push_back("--headless");
     if (line.autoplay) args.push_back("--autoplay");
+    if (line.noShop) args.push_back("--no-shop");
     if (line.validate) args.push_back("--validate");
     if (line.frames >= 0) args.insert(args.end(), {"--frames", std::to_string(line.frames)});
     if (line.dataDir) args.insert(args.end(), {"--data-dir", *line.dataDir});
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (line.dataDir && line.dataDir->empty()) Fail("an empty data directory taken");
     if (!line.autoplay && (line.onlyLevel >= 0 || (!line.report.empty() && line.replay.empty())))
         Fail("batch options taken without --autoplay");
+    if (line.noShop && (!line.autoplay || !line.record.empty())) Fail("--no-shop taken without a plain batch run");
     if (!line.record.empty() && !line.replay.empty()) Fail("--record and --replay taken together");
     if (!line.replay.empty() && (line.autoplay || line.frames >= 0 || line.seed != CommandLine{}.seed))
         Fail("a replay taken with a run of its own");

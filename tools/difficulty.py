@@ -42,7 +42,7 @@ def sweep(binary, level, seed, runs, content=None):
         report = os.path.join(tmp, "report.json")
         data = os.path.join(tmp, "data")
         os.mkdir(data)
-        cmd = [binary, "--headless", "--autoplay", "--only-level", str(level - 1), "--levels", str(runs),
+        cmd = [binary, "--headless", "--autoplay", "--no-shop", "--only-level", str(level - 1), "--levels", str(runs),
                "--seed", str(seed), "--data-dir", data, "--report", report] + (["--content", content] if content else [])
         run = subprocess.run(cmd, capture_output=True, text=True)
         if run.returncode != 0:

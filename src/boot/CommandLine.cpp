@@ -43,6 +43,7 @@ const char* const CommandLineUsage =
     "  --autoplay        let the bot play from the state stored in the data directory\n"
     "  --levels N        levels to play (default 1)\n"
     "  --only-level K    play level template K (0-based, the report's \"played\") every time\n"
+    "  --no-shop         the bot never buys a car: every level is driven in the first one\n"
     "  --report FILE     write the JSON report there (default: standard output)\n";
 
 namespace {
@@ -122,6 +123,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             line.autoplay = true;
             continue;
         }
+        if (a == "--no-shop") {
+            line.noShop = true;
+            continue;
+        }
         if (a == "--startup-times") {
             line.startupTimes = true;
             continue;
@@ -185,6 +190,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         if (line.startupTimes) return fail("--validate runs nothing: leave out --startup-times", true);
         if (line.debugOverlay) return fail("--validate runs nothing: leave out --debug-overlay", true);
         if (line.overview) return fail("--validate runs nothing: leave out --overview", true);
+        if (line.noShop) return fail("--validate runs nothing: leave out --no-shop", true);
         for (const std::string& g : given)
             if (g != "--content") return fail("--validate runs nothing: leave out " + g, true);
     }
@@ -205,6 +211,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--report goes with --autoplay or --replay", true);
     if (!line.autoplay && line.onlyLevel >= 0)
         return fail("--only-level goes with --autoplay", true);
+    if (line.noShop && !line.autoplay) return fail("--no-shop goes with --autoplay", true);
+    // A replay file does not say whether its bot shopped; a replay's always does.
+    if (line.noShop && !line.record.empty()) return fail("--no-shop does not go with --record", true);
     if (windowGiven && line.headless && line.screenshot.empty())
         return fail("--window needs a window or a picture: leave out --headless, or add --screenshot", true);
     return result;

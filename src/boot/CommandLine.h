@@ -16,6 +16,7 @@ struct CommandLine {
     std::string contentDir;              // empty: the default content root
     std::uint64_t seed = 0x5EED;         // any 64-bit value
     bool autoplay = false;
+    bool noShop = false;  // --no-shop: the bot never buys a car (with --autoplay)
     int levels = 1;      // 0 or more
     int onlyLevel = -1;  // -1 for none, else 0 or more (only with autoplay)
     std::string report;  // empty: standard output (only with autoplay)

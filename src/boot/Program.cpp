@@ -53,6 +53,7 @@ int RunBatch(const CommandLine& line, const std::string& dataDir, bool hasDispla
     options.levels = play ? play->levels : line.levels;
     options.onlyLevel = play ? play->onlyLevel : line.onlyLevel;
     options.maxFrames = play ? play->maxFrames : line.frames;
+    options.shop = !line.noShop;
     options.play = play;
     std::optional<Replay> record;
     if (!line.record.empty()) {

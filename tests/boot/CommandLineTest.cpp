@@ -85,6 +85,9 @@ TEST(CommandLine, RefusesEveryBadValueWithTheOptionAndWhatItGot) {
         {{"--levels=3"}, "unknown option '--levels=3'", true},
         {{"--report", "r.json"}, "--report goes with --autoplay or --replay", true},
         {{"--only-level", "2"}, "--only-level goes with --autoplay", true},
+        {{"--no-shop"}, "--no-shop goes with --autoplay", true},
+        {{"--autoplay", "--no-shop", "--record", "r"}, "--no-shop does not go with --record", true},
+        {{"--validate", "--no-shop"}, "--validate runs nothing: leave out --no-shop", true},
         {{"--record", ""}, "--record needs a file, got an empty one", false},
         {{"--replay"}, "--replay needs a file", true},
         {{"--record", "a", "--replay", "b"}, "--record and --replay go one at a time", true},
@@ -138,6 +141,7 @@ TEST(CommandLine, AcceptsEveryValueInsideItsRange) {
         {{}, CommandLine{}},
         {{"--levels", "2147483647", "--autoplay"}, with([](CommandLine& c) { c.levels = INT_MAX, c.autoplay = true; })},
         {{"--levels", "0"}, with([](CommandLine& c) { c.levels = 0; })},
+        {{"--no-shop", "--autoplay"}, with([](CommandLine& c) { c.noShop = true, c.autoplay = true; })},
         {{"--debug-overlay", "--screenshot", "s.png", "--press", "A/B"}, with([](CommandLine& c) {
              c.debugOverlay = true;
              c.screenshot = "s.png";
