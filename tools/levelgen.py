@@ -93,7 +93,7 @@ LEVELS = [
              coins=[(-5, 30), (5, 30)]),
         dict(L=50, spots=2, targets=[[-3, 3]], hazards=[(x, z) for x in (-5, 5) for z in (24, 27, 30)]),
     ]),
-    dict(name="Level12", title="Minefield", opponents=7, width=28, lane=2.8, player=4, accel=29.0, sections=[
+    dict(name="Level12", title="Minefield", opponents=7, width=28, lane=2.8, player=4, accel=28.5, sections=[
         # Hazards strewn between the opponents' lines.
         # Hazards line both walls all the way, and stand between the spots of the later rows.
         dict(L=66, spots=6, targets=[[-7, 0, 7]], hazards=[(x, z) for x in (-12.5, 12.5) for z in range(12, 48, 5)],
