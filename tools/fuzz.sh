@@ -31,6 +31,13 @@ if ((${#names[@]} == 0)); then
 fi
 out=${LASTSPOT_FUZZ_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/lastspot-fuzz.XXXXXX")}
 mkdir -p "$out"
+# The content targets read the authored files through links; a snapshot keeps a long campaign
+# steady while the repo's content is being edited (a half-written file would stop every target).
+if [ -z "${LASTSPOT_CONTENT_DIR:-}" ]; then
+    rm -rf "$out/content"
+    cp -r content "$out/content"
+    export LASTSPOT_CONTENT_DIR="$out/content"
+fi
 jobs=${LASTSPOT_FUZZ_JOBS:-$(nproc)}
 workers=${LASTSPOT_FUZZ_WORKERS:-1}
 [[ $workers =~ ^[1-9][0-9]*$ ]] || { echo "tools/fuzz.sh: LASTSPOT_FUZZ_WORKERS must be a whole number above 0" >&2; exit 2; }
