@@ -53,6 +53,17 @@ endfunction()
 # library only (which brings the layers below it).
 function(lastspot_tests name dir)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  # The browser build has one process and no signals: tests that start processes (to crash, hold
+  # a lock or stop one) stay on the desktop, as do those that listen through OpenAL Soft's
+  # loopback device, which the browser's OpenAL has not.
+  if(EMSCRIPTEN)
+    foreach(src IN LISTS _srcs)
+      file(STRINGS ${src} _forks REGEX "LoopbackSound\\.h|ChildProcess\\.h|::fork\\(|prctl|posix_spawn|::kill\\(")
+      if(_forks)
+        list(REMOVE_ITEM _srcs ${src})
+      endif()
+    endforeach()
+  endif()
   if(NOT _srcs)
     return()
   endif()
@@ -62,5 +73,9 @@ function(lastspot_tests name dir)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   target_compile_definitions(${name} PRIVATE LASTSPOT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  if(EMSCRIPTEN)
+    # Under node the tests read the content and make their temporary files on the real disk.
+    target_link_options(${name} PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+  endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "LASTSPOT_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
 endfunction()
