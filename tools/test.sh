@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test; then builds a second tree with
+# Builds everything with warnings as errors and runs every test; builds the browser version and
+# runs its tests under node and in headless Chromium (tools/web.sh --test); then builds a second tree with
 # clang, AddressSanitizer and UndefinedBehaviorSanitizer (build-san) and runs there every test, a
 # 100-level autoplay and each fuzz target briefly over its seed corpus. Any sanitizer report fails.
 set -euo pipefail
@@ -17,6 +18,11 @@ stage "content check"
 build/lastspot --validate --content content
 stage "gcc tests"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+# The browser build (em++), its engine-layer and core tests under node and the page in headless
+# Chromium; a failure stops the command here.
+stage "browser build and tests"
+tools/web.sh --test
 
 # -O1: builds much faster than -O2 and still runs the tests and the autoplay quickly.
 stage "sanitizer build"

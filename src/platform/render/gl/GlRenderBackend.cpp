@@ -1,6 +1,11 @@
 #include "platform/render/gl/GlRenderBackend.h"
 
+// The browser's WebGL2 is OpenGL ES 3.0; the desktop's GL comes through libepoxy.
+#if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +22,12 @@ const char* ShaderHeader(bool embedded) {
 }
 
 namespace {
+
+#if defined(__EMSCRIPTEN__)
+constexpr bool EmbeddedGl = true;
+#else
+constexpr bool EmbeddedGl = false;
+#endif
 
 // Lit, flat-shaded triangles: each carries its face's normal, so facets read as facets. Water
 // ripples by the frame's time and catches the light; glowing particles keep their own colour.
@@ -119,7 +130,7 @@ void main() {
 
 GLuint Compile(GLenum kind, const char* body, std::string& error) {
     const GLuint shader = glCreateShader(kind);
-    const char* parts[2] = {ShaderHeader(false), body};
+    const char* parts[2] = {ShaderHeader(EmbeddedGl), body};
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
@@ -182,11 +193,13 @@ public:
     }
 
     bool Init(const Font* font, std::string& error) {
+#if !defined(__EMSCRIPTEN__)  // WebGL2 is asked for by version when the context is made
         if (epoxy_gl_version() < 33) {
             error = "OpenGL 3.3 is needed, the driver gives " + std::to_string(epoxy_gl_version() / 10) + "." +
                     std::to_string(epoxy_gl_version() % 10);
             return false;
         }
+#endif
         meshProgram = Link(MeshVertexSource, MeshFragmentSource, error);
         if (!meshProgram) return false;
         flatProgram = Link(FlatVertexSource, FlatFragmentSource, error);
@@ -342,7 +355,11 @@ private:
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
         glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1);
+#if defined(__EMSCRIPTEN__)
+        glClearDepthf(1);
+#else
         glClearDepth(1);
+#endif
         glClearStencil(0);
         glStencilMask(0xFF);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
