@@ -218,7 +218,7 @@ void PhysicsWorld::Impl::DeliverTo(ObjectId targetId, ContactEvent phase, const 
                                    Collider*& self, Collider*& other) {
     auto targetLive = [&]() -> GameObject* {
         if (!valid()) return nullptr;
-        auto* go = dynamic_cast<GameObject*>(Resolve(targetId));
+        GameObject* go = ResolveObject(targetId);
         return go && go->IsActiveInHierarchy() ? go : nullptr;
     };
     auto collision = [&] {

@@ -21,6 +21,7 @@ Role PhysicsWorld::Impl::RoleOf(const ColliderRec& r) const {
 void PhysicsWorld::Impl::MarkReadd(ColliderRec& r) {
     if (r.owner && RoleOf(r) == Role::Child) r.owner->readd = true;
     else r.readd = true;
+    rebuildPending = true;
 }
 
 BodyRec* PhysicsWorld::Impl::FindOwner(const Collider& c) const {
@@ -56,6 +57,9 @@ btTransform PhysicsWorld::Impl::LocalPose(const ColliderRec& r) const {
     return Pose(p, q);
 }
 
+// Fields are compared as they are; what comes from the transforms (the lossy scale, the pose in
+// the owner's frame) is looked at only when the chain above the collider changed since the last
+// look, which for the standing colliders of a level is never.
 void PhysicsWorld::Impl::PollCollider(ColliderRec& r) {
     Collider* c = r.collider;
     GameObject* go = c->GetGameObject();
@@ -67,26 +71,33 @@ void PhysicsWorld::Impl::PollCollider(ColliderRec& r) {
     if (c->isTrigger != r.trigger) {
         r.trigger = c->isTrigger;
         r.unitDirty = true;
+        rebuildPending = true;
         if (r.owner) DetachBody(*r.owner);
     }
-    ShapeKey key = KeyOf(*c, go->GetTransform()->GetLossyScale());
+    const Transform* t = go->GetTransform();
+    const bool moved = t->ChangedSince(r.polledAt);
+    r.polledAt = Transform::Stamp();
+    ShapeKey key = KeyOf(*c, moved ? t->GetLossyScale() : r.key.scale);
     if (!(key == r.key)) {
         r.key = key;
         r.shapeDirty = r.unitDirty = true;
+        rebuildPending = true;
         if (r.owner) DetachBody(*r.owner);
     }
-    if (r.owner && r.owner->inWorld && RoleOf(r) == Role::Child && !(LocalPose(r) == r.local))
+    if (moved && r.owner && r.owner->inWorld && RoleOf(r) == Role::Child && !(LocalPose(r) == r.local))
         DetachBody(*r.owner);
 }
 
 void PhysicsWorld::Impl::PollBody(BodyRec& b) {
     Rigidbody* rb = b.rb;
     if (rb->isKinematic != b.kinematic) {
+        rebuildPending = true;
         for (auto& r : colliders)
             if (r->owner == &b) r->unitDirty = true;
         if (b.inWorld) DetachBody(b);
         b.dirty = true;
     } else if (rb->EffectiveMass() != b.mass) {
+        rebuildPending = true;
         if (b.inWorld) DetachBody(b);
         b.dirty = true;
     }
@@ -213,6 +224,9 @@ void PhysicsWorld::Impl::SyncStructure() {
     if (topologyDirty) AssignOwners();
     for (auto& r : colliders) PollCollider(*r);
     for (auto& b : bodies) PollBody(*b);
+    // Nothing flagged since the last sync: every pass below would find nothing to do.
+    if (!structureDirty && !allReadd && !rebuildPending) return;
+    rebuildPending = false;
     if (allReadd) {
         allReadd = false;
         for (auto& r : colliders) r->readd = true;

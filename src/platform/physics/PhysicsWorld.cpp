@@ -91,6 +91,8 @@ Object* PhysicsWorld::Impl::Resolve(ObjectId id) const {
     return t ? t->Resolve(id) : nullptr;
 }
 
+GameObject* PhysicsWorld::Impl::ResolveObject(ObjectId id) const { return static_cast<GameObject*>(Resolve(id)); }
+
 void PhysicsWorld::Impl::TearDown(bool keepState) {
     while (!joints.empty()) RemoveJoint(joints.back()->joint);
     while (!bodies.empty()) RemoveBody(bodies.back()->rb, keepState);

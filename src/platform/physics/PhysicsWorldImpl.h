@@ -104,6 +104,7 @@ struct ColliderRec : Unit {
     Vector3 lastPos;
     Quaternion lastRot;
     uint64_t poseAt = 0;  // Transform stamp when lastPos / lastRot were taken
+    uint64_t polledAt = 0;  // Transform stamp when the scale and the pose in the owner were compared
     Vector3 poseCenter;
     bool shapeDirty = true, unitDirty = true, readd = false, warned = false;
 };
@@ -255,6 +256,7 @@ struct PhysicsWorld::Impl {
     bool topologyDirty = false;
     bool structureDirty = false;
     bool allReadd = false;
+    bool rebuildPending = false;  // a poll or a rule change flagged a record for the passes of SyncStructure
 
     std::vector<ContactRec> previous, current;
     std::vector<ContactRec> triggerOverlaps;  // found by the step's pair pass, gathered after it
@@ -275,8 +277,11 @@ struct PhysicsWorld::Impl {
     void ApplyOptions();
     void DestroyBulletWorld();
     Object* Resolve(ObjectId id) const;
-    Collider* ResolveCollider(ObjectId id) const { return dynamic_cast<Collider*>(Resolve(id)); }
-    Rigidbody* ResolveBody(ObjectId id) const { return dynamic_cast<Rigidbody*>(Resolve(id)); }
+    // The ids kept in records and contacts were taken from objects of the named type, and a slot
+    // that is reused comes with a fresh generation: a live id is still that type, so no cast check.
+    Collider* ResolveCollider(ObjectId id) const { return static_cast<Collider*>(Resolve(id)); }
+    Rigidbody* ResolveBody(ObjectId id) const { return static_cast<Rigidbody*>(Resolve(id)); }
+    GameObject* ResolveObject(ObjectId id) const;
     bool IsCurrent(const Collider* c, uint64_t epoch) const { return c && c->rec && c->rec->epoch == epoch; }
     void TearDown(bool keepState);
 
