@@ -143,12 +143,16 @@ int main(int argc, char** argv) {
                 const bool before = run.Playing();
                 const bool steady = before && level.seenFirst;
                 // Stacks are taken in every frame that starts steady; one whose result comes in it
-                // may print a few that the tally then leaves out.
+                // may print a few that the tally then leaves out (its end line says which).
                 if (steady && traced < args.trace) Bench::SetAllocTrace(args.trace - traced);
                 Bench::AllocCounter counter;
                 const bool more = run.Step();
                 const std::uint64_t n = counter.Allocations();
+                const long tracedBefore = traced;
                 if (steady) traced = args.trace - Bench::SetAllocTrace(0);
+                // Marks the end of a traced frame's stacks, and whether the tally kept them.
+                if (traced > tracedBefore)
+                    std::fprintf(stderr, "--- end of frame: %s\n\n", run.Playing() ? "counted" : "left out");
                 if (before && !level.seenFirst) {
                     level.seenFirst = true;
                     level.first = n;

@@ -149,6 +149,8 @@ private:
         EndOn end;
     };
     std::vector<Binding> bindings;
+    static constexpr size_t InitialBindingRoom = 8;
+    std::vector<Binding> endingRoom;  // EndBindings' list of those it ends, kept between calls
     static inline std::uint64_t structureCounter = 0;
 };
 

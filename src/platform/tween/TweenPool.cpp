@@ -178,7 +178,11 @@ void Pool::Release(std::uint32_t index)
     if (s.state == State::Free) return;
     for (const SequenceItem& item : s.items)
         if (item.child != NoChild) Release(item.child);
-    slots.Erase(slots.IdAt(index)); // callbacks, accessors and items go with it
+    std::vector<SequenceItem> room = std::move(s.items);
+    slots.Erase(slots.IdAt(index)); // callbacks and accessors go with it
+    // The free slot keeps the timeline's room, empty, for the next sequence made in it.
+    room.clear();
+    At(index).items = std::move(room);
 }
 
 Pool::Slot* Pool::Resolve(const Tween& handle)
