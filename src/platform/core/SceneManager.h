@@ -71,13 +71,19 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
+        FindObjectsOfType(out, includeInactive);
+        return out;
+    }
+    // The same into a list kept by the caller (cleared first), for a walk made every frame.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
         for (const auto& s : scenes)
             for (const auto& root : s->roots)
                 root->Walk(includeInactive, [&](const GameObject& go) {
                     go.GetComponents(out);
                     return true;
                 });
-        return out;
     }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
