@@ -162,7 +162,7 @@ void GameObject::Bind(Connection c, EndOn end) {
                                   [](const Binding& b) { return !b.handle.IsConnected(); }),
                    bindings.end());
     // The first binding takes room for several: the objects that bind are the cars and their
-    // parts, which bind again at the level's start, at a park and at a respawn.
+    // parts, which bind again and again, at a park, at a respawn, for tyre marks.
     if (bindings.capacity() == 0) bindings.reserve(InitialBindingRoom);
     bindings.push_back(Binding{c, end});
 }

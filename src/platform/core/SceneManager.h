@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +101,10 @@ public:
     }
     GameObject* FindGameObject(std::string_view name) const;
 
+    // Moves on with every async scene operation queued and every one completed: a frame that
+    // moves it on loads or unloads a scene.
+    std::uint64_t OperationStamp() const { return operationCount; }
+
     // Frame phases, called by the engine.
     void RunStarts();
     void RunUpdates();
@@ -152,6 +157,7 @@ private:
         int sceneHandle;
     };
     std::vector<PendingOp> pending;
+    std::uint64_t operationCount = 0;
     struct PendingDestroy {
         ObjectId id;
         float remaining;
