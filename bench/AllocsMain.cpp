@@ -1,8 +1,12 @@
 // lastspot_allocs: plays levels with the bot, as `lastspot --autoplay` does, and counts the heap
 // allocations of every steady frame: a frame that starts and ends with the level on and undecided
-// (after its load, before its result), except the level's first such frame, where the loaded
-// objects start and subscribe (counted apart, as "first"). Loading, starts, results and menus may
-// allocate; a steady frame should not, so that a long race never stalls in the allocator.
+// (after its load, before its result), except
+// - the level's first such frame, where the loaded objects start and subscribe (counted apart, as
+//   "first");
+// - a frame that queues or completes a scene load or unload (the last level's scene goes a few
+//   frames into the next one): level change, counted apart as "scene" (frames and allocations).
+// Loading, starts, results and menus may allocate; a steady frame should not, so that a long race
+// never stalls in the allocator.
 //
 //   lastspot_allocs [--levels N] [--seed S] [--only-level K] [--content DIR] [--trace COUNT]
 //
@@ -22,6 +26,9 @@
 
 #include "AllocCounter.h"
 #include "boot/AutoplayRun.h"
+#include "boot/GameHost.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -73,6 +80,8 @@ bool ParseArgs(int argc, char** argv, Args& args) {
 struct LevelTally {
     unsigned long long first = 0;  // the level's first frame: its starts
     bool seenFirst = false;
+    long sceneFrames = 0;  // frames that loaded or unloaded a scene, and their allocations
+    unsigned long long sceneAllocations = 0;
     long frames = 0;
     unsigned long long allocations = 0;
     unsigned long long worst = 0;
@@ -81,8 +90,8 @@ struct LevelTally {
 
 void PrintLevel(int index, int played, const LevelTally& t) {
     const double perFrame = t.frames ? static_cast<double>(t.allocations) / static_cast<double>(t.frames) : 0.0;
-    std::printf("%6d %7d %8llu %8ld %12llu %10.3f %10llu %12ld\n", index, played, t.first, t.frames, t.allocations,
-                perFrame, t.worst, t.framesAllocating);
+    std::printf("%6d %7d %8llu %5ld/%-6llu %8ld %12llu %10.3f %10llu %12ld\n", index, played, t.first, t.sceneFrames,
+                t.sceneAllocations, t.frames, t.allocations, perFrame, t.worst, t.framesAllocating);
 }
 
 }  // namespace
@@ -109,8 +118,8 @@ int main(int argc, char** argv) {
     Platform::SetLogQuiet(true);
 
     std::printf("lastspot_allocs: %d levels, seed %llu, allocations per steady frame\n", args.levels, args.seed);
-    std::printf("%6s %7s %8s %8s %12s %10s %10s %12s\n", "level", "played", "first", "frames", "allocations",
-                "per frame", "worst", "frames>0");
+    std::printf("%6s %7s %8s %12s %8s %12s %10s %10s %12s\n", "level", "played", "first", "scene", "frames",
+                "allocations", "per frame", "worst", "frames>0");
     LevelTally total;
     int errorCode = 0;
     std::string error;
@@ -132,6 +141,8 @@ int main(int argc, char** argv) {
                 total.frames += level.frames;
                 total.allocations += level.allocations;
                 total.first += level.first;
+                total.sceneFrames += level.sceneFrames;
+                total.sceneAllocations += level.sceneAllocations;
                 total.worst = std::max(total.worst, level.worst);
                 total.framesAllocating += level.framesAllocating;
                 level = {};
@@ -142,16 +153,28 @@ int main(int argc, char** argv) {
             for (;;) {
                 const bool before = run.Playing();
                 const bool steady = before && level.seenFirst;
+                const std::uint64_t sceneOps = run.Host().GetEngine().Scenes().OperationStamp();
                 // Stacks are taken in every frame that starts steady; one whose result comes in it
-                // may print a few that the tally then leaves out.
+                // may print a few that the tally then leaves out (its end line says which).
                 if (steady && traced < args.trace) Bench::SetAllocTrace(args.trace - traced);
                 Bench::AllocCounter counter;
                 const bool more = run.Step();
                 const std::uint64_t n = counter.Allocations();
+                const long tracedBefore = traced;
                 if (steady) traced = args.trace - Bench::SetAllocTrace(0);
+                const bool sceneFrame = run.Host().GetEngine().Scenes().OperationStamp() != sceneOps;
+                // Marks the end of a traced frame's stacks, and whether the tally kept them.
+                if (traced > tracedBefore)
+                    std::fprintf(stderr, "--- end of frame: %s\n\n",
+                                 !run.Playing() ? "left out (its result came in)"
+                                 : sceneFrame   ? "left out (a scene load or unload)"
+                                                : "counted");
                 if (before && !level.seenFirst) {
                     level.seenFirst = true;
                     level.first = n;
+                } else if (before && run.Playing() && sceneFrame) {
+                    ++level.sceneFrames;
+                    level.sceneAllocations += n;
                 } else if (before && run.Playing()) {
                     ++level.frames;
                     level.allocations += n;
@@ -174,8 +197,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lastspot_allocs: %s\n", error.c_str());
         return errorCode;
     }
-    std::printf("%6s %7s %8llu %8ld %12llu %10.3f %10llu %12ld\n", "all", "", total.first, total.frames,
-                total.allocations,
+    std::printf("%6s %7s %8llu %5ld/%-6llu %8ld %12llu %10.3f %10llu %12ld\n", "all", "", total.first,
+                total.sceneFrames, total.sceneAllocations, total.frames, total.allocations,
                 total.frames ? static_cast<double>(total.allocations) / static_cast<double>(total.frames) : 0.0,
                 total.worst, total.framesAllocating);
     return total.allocations == 0 ? 0 : 1;

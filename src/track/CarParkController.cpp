@@ -44,6 +44,8 @@ void CarParkController::Reflect(Platform::TypeBuilder<CarParkController>& t) {
 }
 
 void CarParkController::Initialize() {
+    // Room for the spots a car can touch at once (two or three side by side), taken at set-up.
+    parkAreas.reserve(8);
     controller = GetGameObject()->GetComponent<Game::CarController>();
     Game::ArcadeCarPhysics* physics = controller ? controller->CarPhysics() : nullptr;
     if (!physics) return;

@@ -15,7 +15,11 @@ void CheckPoint::Reflect(Platform::TypeBuilder<CheckPoint>& t) {
     t.Field("layers", &CheckPoint::layers).Field("point", &CheckPoint::point);
 }
 
-void CheckPoint::Start() { Setup(layers); }
+void CheckPoint::Start() {
+    // Room for every car of a level (eight in the biggest) taken with the level, not in the race.
+    checkers.reserve(16);
+    Setup(layers);
+}
 
 bool CheckPoint::HasChecker(const Platform::Component* checker) const {
     return std::any_of(checkers.begin(), checkers.end(),

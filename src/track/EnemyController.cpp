@@ -25,6 +25,8 @@ void EnemyController::Reflect(Platform::TypeBuilder<EnemyController>& t) {
 }
 
 void EnemyController::Initialize() {
+    // The level's start binds the driving to the object; its room is taken now, with the level.
+    GetGameObject()->ReserveBindings(Platform::GameObject::InitialBindingRoom);
     if (!car) car = GetGameObject()->GetComponentInChildren<Game::CarController>(true);
     Game::CarController* c = car.Get();
     if (!c) return;  // nothing to drive

@@ -22,6 +22,9 @@ void ForceArea::Reflect(Platform::TypeBuilder<ForceArea>& t) {
 }
 
 void ForceArea::Start() {
+    // Room for every car of a level (eight in the biggest) taken with the level, not in the race.
+    forceables.reserve(16);
+    walking.reserve(16);
     Platform::GameObject* go = GetGameObject();
     // All three end for good when the area is switched off; it is not meant to come back.
     triggerEnter = Platform::Physics::OnTriggerEnter(go, {this, &ForceArea::Enter}).AddTo(go, Platform::EndOn::Disable);

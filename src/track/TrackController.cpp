@@ -26,6 +26,9 @@ void TrackController::Reflect(Platform::TypeBuilder<TrackController>& t) {
 }
 
 void TrackController::Start() {
+    // The lists a park moves cars between keep room for all of them from the level's start.
+    completedCars.reserve(completedCars.size() + cars.size());
+    carsLeft.reserve(cars.size());
     for (const auto& a : parkAreas) {
         ParkArea* area = a.Get();
         if (!area) continue;
@@ -45,11 +48,15 @@ void TrackController::CompleteTrack(ParkArea*, Game::CarController* carControlle
     if (!nextTrack.Get()) carController->Victory();
 
     if (parkAreasCount == static_cast<int>(parkAreas.size())) {
-        // Eliminating may touch the list (a fail ends the level): walk a copy.
-        const auto left = cars;
+        // Eliminating may touch the list (a fail ends the level): walk a copy, made in room kept
+        // for it (taken out while it is walked, so that nothing re-entered can change it).
+        auto left = std::move(carsLeft);
+        left.assign(cars.begin(), cars.end());
         for (const auto& c : left)
             if (Game::BaseController* other = c.Get())
                 if (Game::CarController* car = other->Car()) car->Eliminate();
+        left.clear();
+        carsLeft = std::move(left);
     }
 }
 

@@ -39,4 +39,7 @@ public:
     std::vector<Platform::Ref<Game::BaseController>> completedCars;
     Platform::Ref<TrackController> nextTrack;
     int parkAreasCount = 0;
+
+private:
+    std::vector<Platform::Ref<Game::BaseController>> carsLeft;  // CompleteTrack's copy of cars
 };

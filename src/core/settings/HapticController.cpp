@@ -4,6 +4,7 @@
 #include "core/settings/SettingsManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/Ticks.h"
 #include "platform/devices/HapticsDevice.h"
 
 namespace Zo::Utility {
@@ -26,15 +27,7 @@ void HapticController::Vibrate(HapticKind kind) {
     auto* main = Zo::Managers::MainManager::Instance();
     auto* settings = main ? main->GetSettingsManager() : nullptr;
     if (!settings || !settings->VibOn()) return;
-    StartRoutine(VibrateRoutine(kind));
-}
-
-void HapticController::Request(HapticKind kind) {
-    if (auto* main = Zo::Managers::MainManager::Instance()) main->GetHaptics()->Vibrate(kind);
-}
-
-Platform::Routine HapticController::VibrateRoutine(HapticKind kind) {
-    if (!vibrate) co_return;  // dropped, not queued
+    if (!vibrate) return;  // dropped, not queued
     if (Platform::IHapticsDevice* device = GetDevice()) {
         // Authored values outside the table read as no pulse.
         auto pulse = Platform::HapticPulseFromInt(static_cast<int>(kind));
@@ -42,9 +35,15 @@ Platform::Routine HapticController::VibrateRoutine(HapticKind kind) {
         if (device->IsSupported()) device->Pulse(pulse, true);
         else device->Vibrate();
     }
+    // A timer rather than a routine: a crash's pulse comes in the middle of a race, where a
+    // routine's frame would be one more allocation.
     vibrate = false;
-    co_await Platform::WaitSeconds{GuardSeconds};
-    vibrate = true;
+    guard.Disconnect();
+    guard = Platform::Ticks::Timer(GuardSeconds, {this, &HapticController::EndGuard});
+}
+
+void HapticController::Request(HapticKind kind) {
+    if (auto* main = Zo::Managers::MainManager::Instance()) main->GetHaptics()->Vibrate(kind);
 }
 
 }  // namespace Zo::Utility

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/Routine.h"
+#include "platform/core/Connection.h"
 #include "platform/devices/HapticsDevice.h"
 
 namespace Platform {
@@ -32,8 +32,9 @@ public:
     static Platform::IHapticsDevice* GetDevice();
 
 private:
-    Platform::Routine VibrateRoutine(HapticKind kind);
+    void EndGuard() { vibrate = true; }
     bool vibrate = true;
+    Platform::Connection guard;  // the timer that ends the guard window
 };
 
 }  // namespace Zo::Utility

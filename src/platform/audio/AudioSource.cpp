@@ -169,12 +169,20 @@ void AudioSource::Advance(float realDelta) {
             main.reset();
         }
     }
-    for (auto& v : oneShots) v.time += step;
-    auto ended = std::stable_partition(oneShots.begin(), oneShots.end(), [](const Voice& v) {
-        return v.time < (v.clip ? v.clip->SafeLength() : 0.0f);
-    });
-    for (auto it = ended; it != oneShots.end(); ++it) StopVoice(*it);
-    oneShots.erase(ended, oneShots.end());
+    // Ended one-shots stop in their order and the rest close up in theirs, in place: a stable
+    // partition would take a buffer from the heap every frame.
+    size_t kept = 0;
+    for (size_t i = 0; i < oneShots.size(); ++i) {
+        Voice& v = oneShots[i];
+        v.time += step;
+        if (v.time < (v.clip ? v.clip->SafeLength() : 0.0f)) {
+            if (kept != i) oneShots[kept] = std::move(v);
+            ++kept;
+        } else {
+            StopVoice(v);
+        }
+    }
+    oneShots.resize(kept);
 }
 
 void AudioSource::PublishVoices(IAudioBackend& backend) const {

@@ -93,6 +93,34 @@ struct MethodKey {
     }
 };
 
+// A stable home for a member function pointer, one per distinct method for the whole run. A
+// method pointer is 16 bytes and the object pointer 8 more: a call holding both would not fit in a
+// std::function's inline room and would go to the heap at every connection. Holding the object and
+// the method's home (8 + 8) does fit. The homes of one method type (one signature of one class)
+// are few: the first ones live in static room, so even a method's first connection allocates
+// nothing; past them a home comes from the heap once and stays.
+template <class M>
+const M* MethodHome(M method) {
+    static constexpr size_t StaticHomes = 16;
+    static M homes[StaticHomes];
+    static size_t used = 0;
+    struct Extra {
+        M method;
+        Extra* next;
+    };
+    static Extra* extra = nullptr;
+    for (size_t i = 0; i < used; ++i)
+        if (homes[i] == method) return &homes[i];
+    for (Extra* e = extra; e; e = e->next)
+        if (e->method == method) return &e->method;
+    if (used < StaticHomes) {
+        homes[used] = method;
+        return &homes[used++];
+    }
+    extra = new Extra{method, extra};
+    return &extra->method;
+}
+
 template <class T>
 ObjectId OwnerIdOf(const T* owner) {
     return owner ? static_cast<const Object*>(owner)->Id() : ObjectId{};
@@ -118,7 +146,8 @@ struct Callback {
     Callback(T* owner, void (C::*method)(Args...))
         : owner(OwnerIdOf(owner)), method(MethodKey::Of(method)) {
         C* self = owner;
-        fn = [self, method](Args... args) { (self->*method)(args...); };
+        const auto* home = MethodHome(method);
+        fn = [self, home](Args... args) { (self->*(*home))(args...); };
     }
 
     ObjectId owner;

@@ -134,15 +134,20 @@ void GameObject::DeactivateComponents() {
 
 void GameObject::EndBindings(bool destroyingNow) {
     if (bindings.empty()) return;
-    // Take the list first: disposing may run code that binds again.
-    std::vector<Binding> ending;
-    std::vector<Binding> keep;
+    // Take the ending ones out first: disposing may run code that binds again. Both lists keep
+    // their room, so an object switched off and on again and again costs no allocation.
+    std::vector<Binding> ending = std::move(endingRoom);
+    ending.clear();
+    size_t kept = 0;
     for (auto& b : bindings) {
         if (destroyingNow || b.end == EndOn::Disable) ending.push_back(b);
-        else if (b.handle.IsConnected()) keep.push_back(b);
+        else if (b.handle.IsConnected()) bindings[kept++] = b;
     }
-    bindings = std::move(keep);
+    bindings.resize(kept);
     for (auto& b : ending) b.handle.Disconnect();
+    ending.clear();
+    // A nested end on this object (from a disconnect above) may have left room of its own.
+    if (ending.capacity() > endingRoom.capacity()) endingRoom = std::move(ending);
 }
 
 void GameObject::Bind(Connection c, EndOn end) {
@@ -156,6 +161,9 @@ void GameObject::Bind(Connection c, EndOn end) {
     bindings.erase(std::remove_if(bindings.begin(), bindings.end(),
                                   [](const Binding& b) { return !b.handle.IsConnected(); }),
                    bindings.end());
+    // The first binding takes room for several: the objects that bind are the cars and their
+    // parts, which bind again and again, at a park, at a respawn, for tyre marks.
+    if (bindings.capacity() == 0) bindings.reserve(InitialBindingRoom);
     bindings.push_back(Binding{c, end});
 }
 

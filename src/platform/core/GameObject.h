@@ -104,6 +104,11 @@ public:
 
     // Connections that end with this object (see Connection::AddTo).
     void Bind(Connection c, EndOn end);
+    // Takes the room bindings will need ahead, for an object that first binds in the middle of
+    // play (an opponent, at the level's start).
+    void ReserveBindings(size_t count) { bindings.reserve(count); }
+    // The room an object's first binding takes.
+    static constexpr size_t InitialBindingRoom = 16;
 
     // Visits this object and its descendants depth first; `visit` returns false to stop.
     // Inactive subtrees are skipped unless includeInactive.
@@ -149,6 +154,7 @@ private:
         EndOn end;
     };
     std::vector<Binding> bindings;
+    std::vector<Binding> endingRoom;  // EndBindings' list of those it ends, kept between calls
     static inline std::uint64_t structureCounter = 0;
 };
 

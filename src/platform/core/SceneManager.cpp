@@ -84,6 +84,7 @@ Scene* SceneManager::LoadScene(std::string_view nameOrPath, LoadSceneMode mode) 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view nameOrPath, LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperation>();
     pending.push_back(PendingOp{op, std::string(nameOrPath), {}, mode, false, 0});
+    ++operationCount;
     return op;
 }
 
@@ -100,6 +101,7 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
         return op;
     }
     pending.push_back(PendingOp{op, scene->path, scene->name, LoadSceneMode::Additive, true, scene->handle});
+    ++operationCount;
     return op;
 }
 
@@ -108,6 +110,7 @@ void SceneManager::ProgressAsync() {
     auto ops = std::move(pending);
     pending.clear();
     for (auto& p : ops) {
+        ++operationCount;
         if (p.unload) {
             Scene* s = nullptr;
             for (auto& sc : scenes)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,13 +72,19 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
+        FindObjectsOfType(out, includeInactive);
+        return out;
+    }
+    // The same into a list kept by the caller (cleared first), for a walk made every frame.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
         for (const auto& s : scenes)
             for (const auto& root : s->roots)
                 root->Walk(includeInactive, [&](const GameObject& go) {
                     go.GetComponents(out);
                     return true;
                 });
-        return out;
     }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
@@ -93,6 +100,10 @@ public:
         return nullptr;
     }
     GameObject* FindGameObject(std::string_view name) const;
+
+    // Moves on with every async scene operation queued and every one completed: a frame that
+    // moves it on loads or unloads a scene.
+    std::uint64_t OperationStamp() const { return operationCount; }
 
     // Frame phases, called by the engine.
     void RunStarts();
@@ -146,6 +157,7 @@ private:
         int sceneHandle;
     };
     std::vector<PendingOp> pending;
+    std::uint64_t operationCount = 0;
     struct PendingDestroy {
         ObjectId id;
         float remaining;

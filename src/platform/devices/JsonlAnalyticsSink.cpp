@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 
 namespace Platform {
@@ -75,11 +75,17 @@ void JsonlAnalyticsSink::ProgressionEvent(ProgressionStatus status, std::string_
         return;
     }
     if (fd < 0) return;
-    nlohmann::ordered_json event;
-    event["time"] = clock();
-    event["status"] = ProgressionStatusName(status);
-    event["name"] = name;
-    const std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    // {"time":...,"status":...,"name":...}, as the JSON library writes it, built in the room of
+    // the last line: a level's start and its cars' results come in the middle of play.
+    std::string& line = lineRoom;
+    line.clear();
+    line += "{\"time\":";
+    JsonText::AppendDouble(line, clock());
+    line += ",\"status\":";
+    JsonText::AppendString(line, ProgressionStatusName(status));
+    line += ",\"name\":";
+    JsonText::AppendString(line, name);
+    line += "}\n";
     if (!WriteAll(fd, line)) {
         LogOnce(loggedWriteFailure, "Analytics: cannot write " + filePath + ": " + std::strerror(errno) +
                                         "; further failures are not logged");

@@ -35,6 +35,7 @@ private:
     void LogOnce(bool& logged, std::string_view line);
 
     std::string filePath;
+    std::string lineRoom;  // the last line written: its room is used again
     Clock clock;
     Logger logger;
     int fd = -1;

@@ -71,9 +71,9 @@ std::string SyncDirectory(const std::string& dir) {
     return error;
 }
 
-// Puts a complete copy of `path` at `backupPath`, replacing the old backup in one rename.
-std::string MakeBackup(const std::string& path, const std::string& backupPath) {
-    const std::string staging = backupPath + ".tmp";
+// Puts a complete copy of `path` at `backupPath` (through `staging`), replacing the old backup in
+// one rename.
+std::string MakeBackup(const std::string& path, const std::string& backupPath, const std::string& staging) {
     ::unlink(staging.c_str());
     if (::link(path.c_str(), staging.c_str()) != 0) {
         if (errno == ENOENT) return {};  // nothing to back up yet
@@ -104,22 +104,32 @@ std::string UtcStamp() {
 
 }  // namespace
 
+ReplacePaths::ReplacePaths(const std::string& path, const std::string& backupPath)
+    : path(path),
+      temp(path + ".tmp"),
+      backup(backupPath),
+      backupStaging(backupPath.empty() ? std::string{} : backupPath + ".tmp"),
+      directory(DirectoryOf(path)) {}
+
 std::string Replace(const std::string& path, std::string_view contents, const std::string& backupPath) {
-    const std::string temp = path + ".tmp";
-    if (std::string error = WriteSynced(temp, contents); !error.empty()) return error;
-    if (!backupPath.empty()) {
+    return Replace(ReplacePaths(path, backupPath), contents);
+}
+
+std::string Replace(const ReplacePaths& paths, std::string_view contents) {
+    if (std::string error = WriteSynced(paths.temp, contents); !error.empty()) return error;
+    if (!paths.backup.empty()) {
         // The backup must hold the old file before the old file goes away.
-        if (std::string error = MakeBackup(path, backupPath); !error.empty()) {
-            ::unlink(temp.c_str());
+        if (std::string error = MakeBackup(paths.path, paths.backup, paths.backupStaging); !error.empty()) {
+            ::unlink(paths.temp.c_str());
             return error;
         }
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        std::string error = ErrnoText("cannot rename temporary file to", path);
-        ::unlink(temp.c_str());
+    if (::rename(paths.temp.c_str(), paths.path.c_str()) != 0) {
+        std::string error = ErrnoText("cannot rename temporary file to", paths.path);
+        ::unlink(paths.temp.c_str());
         return error;
     }
-    return SyncDirectory(DirectoryOf(path));
+    return SyncDirectory(paths.directory);
 }
 
 std::string MoveAside(const std::string& path, std::string& movedTo) {

@@ -16,6 +16,19 @@ namespace Platform::DurableFile {
 // Returns an error message, empty on success.
 std::string Replace(const std::string& path, std::string_view contents, const std::string& backupPath);
 
+// The names one Replace goes through, worked out once for a file written again and again, so
+// that a write makes no new names (and no allocation when it succeeds).
+struct ReplacePaths {
+    ReplacePaths() = default;
+    ReplacePaths(const std::string& path, const std::string& backupPath);
+    std::string path;
+    std::string temp;           // path + ".tmp"
+    std::string backup;         // empty: no backup
+    std::string backupStaging;  // backup + ".tmp"
+    std::string directory;      // synced after the rename
+};
+std::string Replace(const ReplacePaths& paths, std::string_view contents);
+
 // Renames `path` to `path` + ".damaged-<UTC time>" (with "-2", "-3"... if taken) without
 // replacing anything. Returns an error message, empty on success; `movedTo` gets the new name.
 std::string MoveAside(const std::string& path, std::string& movedTo);

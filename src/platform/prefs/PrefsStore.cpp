@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/JsonNesting.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/DurableFile.h"
 
@@ -26,12 +27,6 @@ struct ParsedFile {
     std::vector<std::string> skipped;  // "key" (why), for the log
 };
 
-// JSON has no NaN or infinity, so those floats are stored by name.
-Json FloatToJson(float value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    return static_cast<double>(value);
-}
 
 std::optional<float> FloatFromJson(const Json& j) {
     if (j.is_number()) {
@@ -165,6 +160,8 @@ PrefsStore::PrefsStore(std::string dataDir, Logger logger) : logger(std::move(lo
     while (dataDir.size() > 1 && dataDir.back() == '/') dataDir.pop_back();
     filePath = dataDir + "/" + std::string(FileName);
     backupPath = filePath + std::string(BackupSuffix);
+    pathsWithBackup = DurableFile::ReplacePaths(filePath, backupPath);
+    pathsWithoutBackup = DurableFile::ReplacePaths(filePath, {});
     Load();
 }
 
@@ -367,7 +364,9 @@ bool PrefsStore::Write() {
 
     // The document as the library indents it, written by hand so that kept entries go out as
     // they came in: indenting them would add two spaces per level of nesting to every line.
-    std::string text = "{\n  \"values\": {";
+    std::string& text = writeText;
+    text.clear();
+    text += "{\n  \"values\": {";
     auto next = values.begin();
     auto kept = keptRaw.begin();
     bool first = true;
@@ -376,30 +375,41 @@ bool PrefsStore::Write() {
         text += first ? "\n    " : ",\n    ";
         first = false;
         if (fromKept) {
-            text += Dump(Json(kept->first)) + ": " + kept->second;
+            JsonText::AppendString(text, kept->first);
+            text += ": ";
+            text += kept->second;
             ++kept;
             continue;
         }
         const auto& [key, value] = *next;
-        Json plain;
-        const char* kind = StringKind;
+        JsonText::AppendString(text, key);
+        text += ": {\n      \"";
         if (const int* i = std::get_if<int>(&value)) {
-            kind = IntKind;
-            plain = *i;
+            text += IntKind;
+            text += "\": ";
+            JsonText::AppendInt(text, *i);
         } else if (const float* f = std::get_if<float>(&value)) {
-            kind = FloatKind;
-            plain = FloatToJson(*f);
+            text += FloatKind;
+            text += "\": ";
+            // JSON has no NaN or infinity, so those floats are stored by name.
+            if (std::isnan(*f)) JsonText::AppendString(text, "nan");
+            else if (std::isinf(*f)) JsonText::AppendString(text, *f > 0 ? "inf" : "-inf");
+            else JsonText::AppendDouble(text, static_cast<double>(*f));
         } else {
-            plain = std::get<std::string>(value);
+            text += StringKind;
+            text += "\": ";
+            JsonText::AppendString(text, std::get<std::string>(value));
         }
-        text += Dump(Json(key)) + ": {\n      \"" + kind + "\": " + Dump(plain) + "\n    }";
+        text += "\n    }";
         ++next;
     }
     text += first ? "}" : "\n  }";
-    text += ",\n  \"version\": " + std::to_string(FormatVersion) + "\n}\n";
+    text += ",\n  \"version\": ";
+    JsonText::AppendInt(text, FormatVersion);
+    text += "\n}\n";
 
     ++writeCount;
-    const std::string error = DurableFile::Replace(filePath, text, mainFileGood ? backupPath : std::string{});
+    const std::string error = DurableFile::Replace(mainFileGood ? pathsWithBackup : pathsWithoutBackup, text);
     if (!error.empty()) {
         // Log the first failure of a run of them; the change stays in memory for the next try.
         if (lastError.empty()) LogLine("Prefs: cannot save " + filePath + ": " + error);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/prefs/DurableFile.h"
+
 namespace Platform {
 
 // The player's stored preferences: string keys to int, float or string values, like PlayerPrefs.
@@ -102,6 +104,9 @@ private:
     std::map<std::string, std::string, std::less<>> keptRaw;
     std::string filePath;
     std::string backupPath;
+    DurableFile::ReplacePaths pathsWithBackup;
+    DurableFile::ReplacePaths pathsWithoutBackup;
+    std::string writeText;  // the last write's text: its room is used again
     Logger logger;
     std::string lastError;
     // Set when a damaged file could not be moved aside: writing would destroy it.

@@ -26,10 +26,15 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
 
 std::vector<Camera*> Camera::AllCameras() {
     std::vector<Camera*> out;
-    if (!Engine::HasCurrent()) return out;
-    for (Camera* c : Engine::Current().Scenes().FindObjectsOfType<Camera>())
-        if (c->IsActiveAndEnabled()) out.push_back(c);
+    AllCameras(out);
     return out;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& out) {
+    out.clear();
+    if (!Engine::HasCurrent()) return;
+    Engine::Current().Scenes().FindObjectsOfType(out);
+    std::erase_if(out, [](const Camera* c) { return !c->IsActiveAndEnabled(); });
 }
 
 Camera* Camera::Main() {

@@ -46,6 +46,8 @@ public:
     static Camera* Main();
     // Every enabled camera on an active object, in scene order.
     static std::vector<Camera*> AllCameras();
+    // The same into a list kept by the caller (cleared first).
+    static void AllCameras(std::vector<Camera*>& out);
 
     float Aspect() const;
     // World to view space; view space looks down -Z, as OpenGL expects.

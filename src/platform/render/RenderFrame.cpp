@@ -162,16 +162,17 @@ void WorldBox(const Matrix4x4& model, Vector3 lo, Vector3 hi, Vector3& outLo, Ve
 
 void FrameBuilder::CollectInstances(const RenderFrame& frame) {
     instances.clear();
-    customShapes.clear();
+    customUsed = 0;
     casters.clear();
     trails.clear();
     const SceneManager& scenes = Engine::Current().Scenes();
-    const std::vector<MeshRenderer*> renderers = scenes.FindObjectsOfType<MeshRenderer>();
-    // Custom meshes are kept for the frame: reserve first, so the pointers to them hold.
+    scenes.FindObjectsOfType(renderers);
+    // Custom meshes are kept for the frame, and their entries (with their room) from frame to
+    // frame: enough of them first, so the pointers to them hold.
     size_t customs = 0;
     for (const MeshRenderer* r : renderers)
         if (r->mesh && r->mesh->parts.empty() && r->mesh->primitive == PrimitiveType::Custom) ++customs;
-    customShapes.reserve(customs);
+    if (customShapes.size() < customs) customShapes.resize(customs);
     for (const MeshRenderer* r : renderers) {
         if (!r->IsActiveAndEnabled()) continue;
         const Matrix4x4 model = LocalToWorld(*r->GetTransform()) * Matrix4x4::Translate(r->center);
@@ -199,10 +200,11 @@ void FrameBuilder::CollectInstances(const RenderFrame& frame) {
                 add(placed, Shape(part.shape, part.size), part.paint ? colour : part.color);
             }
         } else if (mesh && mesh->primitive == PrimitiveType::Custom) {
-            customShapes.emplace_back();
-            AppendCustomMesh(*mesh, customShapes.back().vertices);
-            Bound(customShapes.back());
-            add(model, customShapes.back(), colour);
+            ShapeData& custom = customShapes[customUsed++];
+            custom.vertices.clear();
+            AppendCustomMesh(*mesh, custom.vertices);
+            Bound(custom);
+            add(model, custom, colour);
         } else if (mesh) {
             add(model, Shape(mesh->primitive, mesh->size), colour);
         } else {
@@ -211,7 +213,8 @@ void FrameBuilder::CollectInstances(const RenderFrame& frame) {
     }
     // Tyre marks: ribbons flat on the ground along the laid points, fading with age.
     const float now = Engine::Current().GetClock().time;
-    for (const TrailRenderer* t : scenes.FindObjectsOfType<TrailRenderer>()) {
+    scenes.FindObjectsOfType(trailRenderers);
+    for (const TrailRenderer* t : trailRenderers) {
         if (!t->IsActiveAndEnabled() || t->Points().size() < 2 || !(t->time > 0)) continue;
         const auto& points = t->Points();
         for (size_t i = 0; i + 1 < points.size(); ++i) {
@@ -238,7 +241,8 @@ void FrameBuilder::CollectInstances(const RenderFrame& frame) {
         }
     }
     particleSystems.clear();
-    for (const ParticleSystem* p : scenes.FindObjectsOfType<ParticleSystem>())
+    scenes.FindObjectsOfType(allParticles);
+    for (const ParticleSystem* p : allParticles)
         if (p->IsActiveAndEnabled() && p->ParticleCount() > 0) particleSystems.push_back(p);
     CastShadows(frame);
 }
@@ -251,10 +255,7 @@ void FrameBuilder::CollectInstances(const RenderFrame& frame) {
 void FrameBuilder::CastShadows(const RenderFrame& frame) {
     shadows.clear();
     if (casters.empty()) return;
-    struct Box {
-        Vector3 lo, hi;
-    };
-    std::vector<Box> ground;
+    ground.clear();
     for (const Instance& inst : instances) {
         if (inst.caster >= 0 || inst.color.a < 0.999f) continue;
         Vector3 lo, hi;
@@ -273,7 +274,9 @@ void FrameBuilder::CastShadows(const RenderFrame& frame) {
         const Vector3 e = (k.hi - k.lo) * 0.5f;
         order.emplace_back(-(k.model.MultiplyVector({e.x, 0, 0}).Magnitude() * k.model.MultiplyVector({0, 0, e.z}).Magnitude()), i);
     }
-    std::stable_sort(order.begin(), order.end());
+    // The entries' indices differ, so a plain sort orders them as a stable one would (without the
+    // stable sort's buffer).
+    std::sort(order.begin(), order.end());
     const Vector3 up = Vector3::up();
     for (const auto& entry : order) {
         const Caster& k = casters[entry.second];
@@ -426,9 +429,11 @@ void FrameBuilder::BuildView(const Camera& camera, size_t index, RenderFrame& fr
         put(view.opaque, inst);
     }
     view.shadows.insert(view.shadows.end(), shadows.begin(), shadows.end());
-    // Far to near, so that nearer glass blends over what is behind it.
-    std::stable_sort(seeThrough.begin(), seeThrough.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Far to near, so that nearer glass blends over what is behind it; equal distances in the
+    // order of the instances (their addresses), as a stable sort would leave them.
+    std::sort(seeThrough.begin(), seeThrough.end(), [](const auto& a, const auto& b) {
+        return a.first > b.first || (a.first == b.first && a.second < b.second);
+    });
     view.transparent.insert(view.transparent.end(), trails.begin(), trails.end());  // on the road: behind everything on it
     for (const auto& entry : seeThrough) put(view.transparent, *entry.second);
     // Smoke and spray last: soft and see-through, they blend over the glass they drift past.
@@ -470,14 +475,13 @@ void RoundedRect(Vector2 size, float radius, float onePixel, Place place, Color 
 struct InterfaceWalk {
     const FrameOptions& options;
     std::vector<FlatVertex>& out;
-    std::vector<Vector2> tris;
+    std::vector<Vector2>& tris;
+    std::vector<std::string_view>& lines;
 
     void Graphics(const GameObject& go) {
-        std::vector<Graphic*> graphics;
-        go.GetComponents(graphics);
-        std::vector<Vector2>& tris = this->tris;
-        for (const Graphic* g : graphics) {
-            if (!g->IsEnabled()) continue;
+        for (const auto& component : go.Components()) {
+            const auto* g = dynamic_cast<const Graphic*>(component.get());
+            if (!g || component->IsDestroying() || !g->IsEnabled()) continue;
             const RectTransform* rt = g->GetRectTransform();
             if (!rt) continue;
             Color colour = g->color;
@@ -515,7 +519,7 @@ struct InterfaceWalk {
             } else if (const auto* text = dynamic_cast<const Text*>(g); text && options.font) {
                 LayoutText(*options.font, text->text, size, static_cast<float>(text->fontSize),
                            static_cast<int>(text->alignment), text->lineSpacing, colour, place, out,
-                           static_cast<int>(text->fontStyle));
+                           static_cast<int>(text->fontStyle), &lines);
             }
         }
     }
@@ -533,8 +537,9 @@ struct InterfaceWalk {
 
 void FrameBuilder::BuildInterface(const FrameOptions& options, RenderFrame& frame) {
     if (UISystem* ui = UISystem::Current()) {
-        InterfaceWalk walk{options, frame.interface};
-        for (const Canvas* canvas : ui->GetRootCanvases()) walk.Walk(*canvas->GetGameObject(), true);
+        InterfaceWalk walk{options, frame.interface, uiTriangles, textLines};
+        ui->RootCanvases(rootCanvases);
+        for (const Canvas* canvas : rootCanvases) walk.Walk(*canvas->GetGameObject(), true);
     }
     if (!options.overlayText.empty()) {
         const float w = static_cast<float>(frame.width), h = static_cast<float>(frame.height);
@@ -542,7 +547,7 @@ void FrameBuilder::BuildInterface(const FrameOptions& options, RenderFrame& fram
         if (options.font) {
             const float size = std::max(12.0f, std::min(w, h) * 0.09f);
             LayoutText(*options.font, options.overlayText, Vector2{w, h}, size, 4, 1.0f, Color::white(),
-                       [](Vector2 p) { return p; }, frame.interface);
+                       [](Vector2 p) { return p; }, frame.interface, 0, &textLines);
         }
     }
 }
@@ -558,8 +563,11 @@ void FrameBuilder::Build(const FrameOptions& options, RenderFrame& frame) {
     }
     frame.time = Engine::Current().GetClock().time;
     CollectInstances(frame);
-    std::vector<Camera*> cameras = Camera::AllCameras();
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    Camera::AllCameras(cameras);
+    // By depth, equal depths in scene order: an insertion sort, stable without a stable sort's
+    // buffer, over the one or two cameras there are.
+    for (size_t i = 1; i < cameras.size(); ++i)
+        for (size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j) std::swap(cameras[j], cameras[j - 1]);
     size_t count = 0;
     for (const Camera* camera : cameras) BuildView(*camera, count++, frame);
     frame.views.resize(count);

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -118,7 +119,8 @@ private:
     void BuildInterface(const FrameOptions& options, RenderFrame& frame);
 
     std::map<std::tuple<int, float, float, float>, ShapeData> shapes;
-    std::vector<ShapeData> customShapes;  // this frame's custom meshes
+    std::vector<ShapeData> customShapes;  // custom meshes: the first customUsed are this frame's
+    size_t customUsed = 0;
     std::vector<Instance> instances;
     std::vector<Caster> casters;
     std::vector<std::pair<float, size_t>> order;  // casters, larger footprints first
@@ -126,6 +128,18 @@ private:
     std::vector<MeshVertex> shadows;  // on the ground, the same for every view
     std::vector<const class ParticleSystem*> particleSystems;
     std::vector<std::pair<float, const Instance*>> seeThrough;
+    // What a frame looks up and lays out, kept between frames so a steady one allocates nothing.
+    struct Box {
+        Vector3 lo, hi;
+    };
+    std::vector<Box> ground;  // what shadows fall on
+    std::vector<class MeshRenderer*> renderers;
+    std::vector<class TrailRenderer*> trailRenderers;
+    std::vector<class ParticleSystem*> allParticles;
+    std::vector<Camera*> cameras;
+    std::vector<class Canvas*> rootCanvases;
+    std::vector<Vector2> uiTriangles;
+    std::vector<std::string_view> textLines;
 };
 
 // Local space to world space of a transform, parents included.
@@ -135,9 +149,11 @@ Matrix4x4 LocalToWorld(const class Transform& transform);
 // spaces; each glyph quad goes through `place` (local point to screen pixels) into `out`.
 // `alignment` is 0..8: upper left, centre, right; middle ...; lower ... `style` is a FontStyle
 // (0 normal, 1 bold, 2 italic, 3 both).
+// `lineRoom`, when given, holds the lines between calls (a frame lays out every label).
 template <class Place>
 void LayoutText(const Font& font, const std::string& text, Vector2 size, float fontSize, int alignment,
-                float lineSpacing, Color color, Place place, std::vector<FlatVertex>& out, int style = 0);
+                float lineSpacing, Color color, Place place, std::vector<FlatVertex>& out, int style = 0,
+                std::vector<std::string_view>* lineRoom = nullptr);
 
 }  // namespace Platform
 

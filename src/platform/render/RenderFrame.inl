@@ -9,11 +9,14 @@ namespace Platform {
 
 template <class Place>
 void LayoutText(const Font& font, const std::string& text, Vector2 size, float fontSize, int alignment,
-                float lineSpacing, Color color, Place place, std::vector<FlatVertex>& out, int style) {
+                float lineSpacing, Color color, Place place, std::vector<FlatVertex>& out, int style,
+                std::vector<std::string_view>* lineRoom) {
     if (!font.Loaded() || !(fontSize > 0) || text.empty()) return;
     const float scale = fontSize / Font::BakeSize;
     // Lines: explicit breaks, then words that no longer fit the width.
-    std::vector<std::string_view> lines;
+    std::vector<std::string_view> ownLines;
+    std::vector<std::string_view>& lines = lineRoom ? *lineRoom : ownLines;
+    lines.clear();
     const std::string_view all(text);
     for (size_t start = 0;;) {
         size_t end = all.find('\n', start);

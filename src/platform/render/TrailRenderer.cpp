@@ -19,6 +19,16 @@ void TrailRenderer::Reflect(TypeBuilder<TrailRenderer>& t) {
     t.Method("Clear", &TrailRenderer::Clear);
 }
 
+// The trail's whole length at once (one past the cap, before the oldest goes), taken when the
+// object comes up with its level, so that neither the first point laid in a race nor a trail that
+// grows reallocates in a frame of play.
+void TrailRenderer::ReserveRoom() {
+    const size_t cap = static_cast<size_t>(std::max(maxPoints, 1));
+    if (points.capacity() < cap + 1 && cap <= MaxReservedPoints) points.reserve(cap + 1);
+}
+
+void TrailRenderer::Awake() { ReserveRoom(); }
+
 void TrailRenderer::LateUpdate() {
     float now = Time::GameTime();
     float lifetime = time > 0 ? time : 0.0f;  // also catches NaN
@@ -32,9 +42,8 @@ void TrailRenderer::LateUpdate() {
             points.push_back(TrailPoint{here, now});
     }
     size_t cap = static_cast<size_t>(std::max(maxPoints, 1));
-    // The trail's whole length at once (one past the cap, before the oldest goes), so a trail that
-    // grows does not reallocate frame after frame.
-    if (!points.empty() && points.capacity() < cap + 1 && cap <= MaxReservedPoints) points.reserve(cap + 1);
+    // Again here for a cap changed since the object woke.
+    if (!points.empty()) ReserveRoom();
     if (points.size() > cap) points.erase(points.begin(), points.end() - static_cast<std::ptrdiff_t>(cap));
 }
 

@@ -37,9 +37,12 @@ public:
     Vector3 GetPosition(size_t i) const { return i < points.size() ? points[i].position : Vector3::zero(); }
     const std::vector<TrailPoint>& Points() const { return points; }
 
+    void Awake() override;
     void LateUpdate() override;
 
 private:
+    void ReserveRoom();
+
     std::vector<TrailPoint> points;  // oldest first
 };
 

@@ -158,6 +158,13 @@ Pool::Pool(TweenManager* owner_, std::size_t initialCapacity) : owner(owner_)
 {
     slots.Reserve(std::max<std::size_t>(1, initialCapacity));
     for (auto& list : lists) list.reserve(slots.Capacity());
+    // Timelines with room made now, so that a sequence started in the middle of play (a control's
+    // fade in and out) takes one rather than the heap.
+    spareTimelines.reserve(SpareTimelines);
+    for (std::size_t i = 0; i < SpareTimelines; ++i) {
+        spareTimelines.emplace_back();
+        spareTimelines.back().reserve(TimelineRoom);
+    }
 }
 
 std::uint32_t Pool::Allocate(Kind kind)
@@ -167,7 +174,13 @@ std::uint32_t Pool::Allocate(Kind kind)
     s.state = State::Active;
     s.kind = kind;
     s.playing = true;
-    if (kind == Kind::Sequence) s.ease = Ease::Linear;
+    if (kind == Kind::Sequence) {
+        s.ease = Ease::Linear;
+        if (!spareTimelines.empty()) {
+            s.items = std::move(spareTimelines.back());
+            spareTimelines.pop_back();
+        }
+    }
     lists[0].push_back(index);
     return index;
 }
@@ -178,6 +191,11 @@ void Pool::Release(std::uint32_t index)
     if (s.state == State::Free) return;
     for (const SequenceItem& item : s.items)
         if (item.child != NoChild) Release(item.child);
+    if (s.kind == Kind::Sequence && s.items.capacity() > 0 && spareTimelines.size() < spareTimelines.capacity()) {
+        // The timeline's room, emptied, goes to the next sequence made.
+        s.items.clear();
+        spareTimelines.push_back(std::move(s.items));
+    }
     slots.Erase(slots.IdAt(index)); // callbacks, accessors and items go with it
 }
 

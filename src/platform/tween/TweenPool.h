@@ -87,6 +87,10 @@ struct TweenManager::Pool {
     // Root tweens by clock: [0] game and real time, [1] fixed step. Entries may be Tombstone.
     static constexpr std::uint32_t Tombstone = 0xffffffffu;
     std::vector<std::uint32_t> lists[2];
+    // Emptied timelines that keep their room, for the next sequences.
+    static constexpr std::size_t SpareTimelines = 16;
+    static constexpr std::size_t TimelineRoom = 8;
+    std::vector<std::vector<SequenceItem>> spareTimelines;
     bool updating[2] = {false, false};
 
     // A free slot reads as a default Slot (State::Free).

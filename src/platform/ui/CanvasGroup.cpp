@@ -14,15 +14,14 @@ float Clamped(float v) { return std::isfinite(v) ? Mathf::Clamp01(v) : 1.0f; }
 
 // Visits the enabled groups from `go` upwards until one ignores its parents; `visit` returns
 // false to stop early.
+// Walks the components in place: the frame builder asks this of every graphic, every frame.
 template <class F>
 void ForGroups(const GameObject* go, F&& visit) {
-    std::vector<CanvasGroup*> groups;
     for (; go; go = go->GetParent()) {
-        groups.clear();
-        go->GetComponents(groups);
         bool stop = false;
-        for (CanvasGroup* g : groups) {
-            if (!g->IsEnabled()) continue;
+        for (const auto& c : go->Components()) {
+            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            if (!g || c->IsDestroying() || !g->IsEnabled()) continue;
             if (!visit(*g)) return;
             stop = stop || g->ignoreParentGroups;
         }

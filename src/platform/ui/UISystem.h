@@ -73,6 +73,8 @@ public:
     void RaycastAll(Vector2 screenPosition, std::vector<Graphic*>& hits) const;
     // Active, enabled root canvases in draw order (bottom first).
     std::vector<Canvas*> GetRootCanvases() const;
+    // The same into a list kept by the caller (cleared first), for a frame's drawing.
+    void RootCanvases(std::vector<Canvas*>& out) const;
 
     // Brings every canvas's rectangles and Transforms in step with the screen and their fields.
     void UpdateLayout();
@@ -126,7 +128,6 @@ private:
     bool LayoutCurrent() const;
     // The canvases FindObjectsOfType<Canvas> would give, in its order, into `out`.
     void SceneCanvases(std::vector<Canvas*>& out) const;
-    void RootCanvases(std::vector<Canvas*>& out) const;
 
     bool laidOut = false;
     std::uint64_t layoutStructure = 0, layoutRects = 0, layoutMoves = 0;
