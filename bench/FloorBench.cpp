@@ -12,7 +12,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "BenchContent.h"
+#include "BenchRun.h"
 #include "boot/AutoplayRun.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsFloor.h"
@@ -30,18 +30,8 @@ double ThreadSeconds() {
 
 void BM_LevelFrameAgainstFloor(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
-    const fs::path dir = fs::temp_directory_path() / ("lastspot-bench-" + std::to_string(::getpid()) + "-floor" +
-                                                      std::to_string(level));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Platform::SetLogQuiet(true);
-    Zo::Boot::AutoplayOptions options;
-    options.dataDir = dir.string();
-    options.contentDir = BenchContentDir();
-    options.levels = 1 << 30;
-    options.onlyLevel = level;
-    options.seed = 1;
-    Zo::Boot::AutoplayRun run(options);
+    const fs::path dir = FreshBenchDir("floor" + std::to_string(level));
+    Zo::Boot::AutoplayRun run(EndlessLevel(level, dir));
     if (!run.Start()) {
         state.SkipWithError(run.Error().c_str());
         return;

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "BenchContent.h"
+#include "BenchRun.h"
 #include "boot/AutoplayRun.h"
 #include "boot/GameHost.h"
 #include "core/events/EventManager.h"
@@ -28,26 +28,12 @@ using Zo::Managers::Events::EventTypes;
 
 constexpr int LevelCount = 5;
 
-fs::path FreshDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("lastspot-bench-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 // The bot plays level K over and over (wins and fails restart it); one iteration is one game
 // second of frames.
 void BM_LevelSimulation(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
-    const fs::path dir = FreshDir("sim" + std::to_string(level));
-    Platform::SetLogQuiet(true);
-    Zo::Boot::AutoplayOptions options;
-    options.dataDir = dir.string();
-    options.contentDir = BenchContentDir();
-    options.levels = 1 << 30;
-    options.onlyLevel = level;
-    options.seed = 1;
-    Zo::Boot::AutoplayRun run(options);
+    const fs::path dir = FreshBenchDir("sim" + std::to_string(level));
+    Zo::Boot::AutoplayRun run(EndlessLevel(level, dir));
     if (!run.Start()) {
         state.SkipWithError(run.Error().c_str());
         return;
@@ -69,7 +55,7 @@ BENCHMARK(BM_LevelSimulation)->DenseRange(0, LevelCount - 1)->Unit(benchmark::kM
 // the first touch has started it.
 void BM_LevelChange(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
-    const fs::path dir = FreshDir("change" + std::to_string(level));
+    const fs::path dir = FreshBenchDir("change" + std::to_string(level));
     Platform::SetLogQuiet(true);
     {
         Zo::Boot::GameHost game({dir.string(), BenchContentDir(), 1});

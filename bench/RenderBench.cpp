@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "AllocCounter.h"
-#include "BenchContent.h"
+#include "BenchRun.h"
 #include "boot/AutoplayRun.h"
 #include "boot/GameHost.h"
 #include "platform/core/GameObject.h"
@@ -30,17 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 void BM_BuildLevelFrame(benchmark::State& state) {
-    const fs::path dir = fs::temp_directory_path() / ("lastspot-bench-" + std::to_string(::getpid()) + "-render");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Platform::SetLogQuiet(true);
-    Zo::Boot::AutoplayOptions options;
-    options.dataDir = dir.string();
-    options.contentDir = BenchContentDir();
-    options.levels = 1 << 30;
-    options.onlyLevel = 4;  // Level5: eight cars
-    options.seed = 1;
-    Zo::Boot::AutoplayRun run(options);
+    const fs::path dir = FreshBenchDir("render");
+    Zo::Boot::AutoplayRun run(EndlessLevel(4, dir));  // Level5: eight cars
     if (!run.Start()) {
         state.SkipWithError(run.Error().c_str());
         return;
@@ -98,9 +89,7 @@ double StatusMb(const char* key) {
 // while playing, with the draw calls and the process's memory as counters.
 void BM_DrawLevelFrameGl(benchmark::State& state) {
     const bool playing = state.range(0) != 0;
-    const fs::path dir = fs::temp_directory_path() / ("lastspot-bench-" + std::to_string(::getpid()) + "-gl");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = FreshBenchDir("gl");
     Platform::SetLogQuiet(true);
     std::string error;
     const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -119,13 +108,7 @@ void BM_DrawLevelFrameGl(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    Zo::Boot::AutoplayOptions options;
-    options.dataDir = dir.string();
-    options.contentDir = BenchContentDir();
-    options.levels = 1 << 30;
-    options.onlyLevel = 4;  // Level5: eight cars
-    options.seed = 1;
-    Zo::Boot::AutoplayRun run(options);
+    Zo::Boot::AutoplayRun run(EndlessLevel(4, dir));  // Level5: eight cars
     if (!run.Start()) {
         state.SkipWithError(run.Error().c_str());
         return;
