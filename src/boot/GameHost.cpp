@@ -47,6 +47,7 @@ GameHost::GameHost(GameOptions o) : options(std::move(o)) {
     Zo::Managers::SDKManager::SetSink(analytics.get());
     Zo::Utility::HapticController::SetDevice(haptics.get());
     Zo::Utility::GameRandom().Seed(options.seed);
+    Zo::Utility::CosmeticRandom().Seed(options.seed ^ 0x736f756e64ull);
     RegisterGameTypes();
     engine->AddSystem(std::make_unique<Platform::PhysicsWorld>());
     // Headless devices for now; the window plugs in here.

@@ -106,7 +106,7 @@ void CarAudio::RandomTirePitch() {
     tirePitchTween = {};
     Ref<AudioSource> source = tireSource;
     if (!source) return;
-    const float target = Zo::Utility::GameRandom().Range(tirePitch.x, tirePitch.y);
+    const float target = Zo::Utility::CosmeticRandom().Range(tirePitch.x, tirePitch.y);
     // Speed based: the wobble's length follows from how far the pitch has to go.
     tirePitchTween = Platform::Tweens()
                          .To([source] { return source ? source->GetPitch() : 1.0f; },

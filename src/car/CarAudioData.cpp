@@ -14,7 +14,7 @@ void CarAudioData::Reflect(Platform::TypeBuilder<CarAudioData>& t) {
 void CarAudioData::Play() const {
     Platform::AudioSource* s = source.Get();
     if (!s) return;
-    s->SetPitch(Zo::Utility::GameRandom().Range(pitch.x, pitch.y));
+    s->SetPitch(Zo::Utility::CosmeticRandom().Range(pitch.x, pitch.y));
     s->Play();
 }
 

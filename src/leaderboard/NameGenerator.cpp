@@ -26,7 +26,7 @@ void NameGenerator::Prepare() {
     _wordlist->EnsureTrained(content ? content->Root() : std::string("."));
 }
 
-std::string NameGenerator::GenerateName() { return GenerateName(Utility::GameRandom()); }
+std::string NameGenerator::GenerateName() { return GenerateName(Utility::CosmeticRandom()); }
 
 std::string NameGenerator::GenerateName(Platform::Random& capitals) {
     _name = _wordlist ? _wordlist->GenerateName(_minLength, _maxLength) : std::string();

@@ -26,7 +26,8 @@ public:
     // Makes the word list ready (trained once). Also for callers that need names before this
     // object has first been active.
     void Prepare();
-    // Also kept as the last name. The capitals are drawn from the game's shared random source.
+    // Also kept as the last name. The capitals are drawn from the cosmetic random source, never the
+    // race's.
     std::string GenerateName();
     // The same, with the capitals drawn from the caller's stream: a caller that must not disturb
     // the shared source (the race draws from it) brings its own.

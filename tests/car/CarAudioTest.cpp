@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "audio/AudioGameTypes.h"
 #include "audio/support/AudioWorld.h"
 #include "car/CarAudio.h"
 #include "car/CarAudioTypes.h"
+#include "core/utility/GameRandom.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/Transform.h"
+#include "platform/devices/Random.h"
 #include "platform/tween/TweenManager.h"
 
 using namespace Platform;
@@ -155,6 +159,20 @@ TEST(CarAudio, TheSquealFadesInWobblesAndStopsWhenTheFadeOutEnds) {
     const float pitch = car.tire->GetPitch();
     w.engine.StepSeconds(2.0f);
     EXPECT_EQ(car.tire->GetPitch(), pitch);  // the wobble ended with the fade
+}
+
+// Sounds play as often as the screen is drawn; the race's random source must not see them.
+TEST(CarAudio, PitchesDrawNothingFromTheRacesRandomSource) {
+    AudioWorld w;
+    Car car(w);
+    car.audio->Initialize();
+    const std::uint64_t race = Zo::Utility::GameRandom().State();
+    const std::uint64_t cosmetic = Zo::Utility::CosmeticRandom().State();
+    car.audio->PlayTireBrake();
+    w.engine.StepSeconds(3.0f);  // several wobbles
+    for (int i = 0; i < 5; ++i) car.audio->PlaySoundWithID(AudioID::Horn);
+    EXPECT_EQ(Zo::Utility::GameRandom().State(), race);
+    EXPECT_NE(Zo::Utility::CosmeticRandom().State(), cosmetic);
 }
 
 TEST(CarAudio, StopFollowedAtOnceByPlayKeepsTheSquealGoing) {

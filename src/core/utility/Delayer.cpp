@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/utility/GameRandom.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Time.h"
@@ -23,9 +22,20 @@ struct CancelledIds {
     std::vector<int> ids;
 };
 
+// Ids come from a stream of their own: menus and effects start delays as often as they are shown,
+// and a draw from the race's source would move the race with them.
+struct DelayIds {
+    Platform::Random random{0x44656c61u};
+};
+
 // Without an engine nothing waits, so nothing can be cancelled.
 std::vector<int>* Cancelled() {
     return Platform::Engine::HasCurrent() ? &Platform::Engine::Current().State<CancelledIds>().ids : nullptr;
+}
+
+Platform::Random& IdRandom() {
+    static Platform::Random withoutEngine{0x44656c61u};
+    return Platform::Engine::HasCurrent() ? Platform::Engine::Current().State<DelayIds>().random : withoutEngine;
 }
 
 }  // namespace
@@ -55,7 +65,7 @@ bool Delayer::Expire(int delayId, const std::function<void()>& action) {
 int Delayer::Delay(float duration, std::function<void()> action) {
     int id = 0;
     do {
-        id = GameRandom().Range(0, INT_MAX);  // 0 .. 2147483646
+        id = IdRandom().Range(0, INT_MAX);  // 0 .. 2147483646
     } while (IsCancelled(id));
 
     // Without a running engine there is no clock to wait on: only immediate delays can run.

@@ -9,4 +9,9 @@ Platform::Random& GameRandom() {
     return random;
 }
 
+Platform::Random& CosmeticRandom() {
+    static Platform::Random random;
+    return random;
+}
+
 }  // namespace Zo::Utility

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core/utility/Delayer.h"
+#include "core/utility/GameRandom.h"
 #include "core/utility/TimeManager.h"
 #include "core/utility/TimerUtils.h"
 #include "core/utility/Timer.h"
@@ -10,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/devices/Random.h"
 
 using namespace Zo::Utility;
 using Platform::Time;
@@ -36,6 +41,17 @@ TEST_F(TimingTest, CancelledDelayNeverRunsAndItsIdLeavesTheListWhenItExpires) {
     engine.StepSeconds(0.6f);
     EXPECT_EQ(runs, 0);
     EXPECT_FALSE(Delayer::IsCancelled(id));
+}
+
+// Menus and effects start delays as they are shown; the race's random source must not see them.
+TEST_F(TimingTest, DelayIdsDrawNothingFromTheRacesRandomSource) {
+    const std::uint64_t race = GameRandom().State();
+    std::vector<int> ids;
+    for (int i = 0; i < 50; ++i) ids.push_back(Delayer::Delay(1.0f, [] {}));
+    EXPECT_EQ(GameRandom().State(), race);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    EXPECT_GE(ids.front(), 0);
 }
 
 TEST_F(TimingTest, DelayRunsOnTheFirstFrameItsTimeIsUp) {
