@@ -12,10 +12,13 @@
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "track/CarCheckPointController.h"
 #include "track/CheckPoint.h"
+#include "track/DamageDealer.h"
 #include "track/EnemyTrackPoint.h"
 #include "track/ParkArea.h"
+#include "track/RespawnArea.h"
 #include "track/TrackController.h"
 #include "track/TrackMaster.h"
 #include "track/WayPoint.h"
@@ -70,6 +73,45 @@ bool Inside(const Platform::BoxCollider& box, Vector3 world) {
     return std::abs(p.x) <= box.size.x / 2 && std::abs(p.y) <= box.size.y / 2 && std::abs(p.z) <= box.size.z / 2;
 }
 
+// The part of the ground-plane segment a→b (as fractions 0..1 of it) inside the box seen from
+// above, or nothing: the box counts as a prism of any height.
+struct Span {
+    float enter = 1, leave = 0;
+    bool Hit() const { return enter <= leave; }
+};
+
+Span SpanInside(const Platform::BoxCollider& box, Vector3 a, Vector3 b) {
+    const Platform::Transform* t = box.GetTransform();
+    const Vector3 la = t->InverseTransformPoint(a) - box.center, lb = t->InverseTransformPoint(b) - box.center;
+    Span s{0, 1};
+    const float from[2] = {la.x, la.z}, to[2] = {lb.x, lb.z}, half[2] = {box.size.x / 2, box.size.z / 2};
+    for (int k = 0; k < 2; ++k) {
+        const float d = to[k] - from[k];
+        if (std::abs(d) < 1e-6f) {
+            if (std::abs(from[k]) > half[k]) return {};
+            continue;
+        }
+        float t0 = (-half[k] - from[k]) / d, t1 = (half[k] - from[k]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        s.enter = std::max(s.enter, t0);
+        s.leave = std::min(s.leave, t1);
+    }
+    return s;
+}
+
+// How wide the box is across the track (world x), seen from above.
+float WidthAcross(const Platform::BoxCollider& box) {
+    const Platform::Transform* t = box.GetTransform();
+    float lo = INFINITY, hi = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        const Vector3 corner = box.center + Vector3{(i & 1 ? 0.5f : -0.5f) * box.size.x, 0, (i & 2 ? 0.5f : -0.5f) * box.size.z};
+        const float x = t->TransformPoint(corner).x;
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    return hi - lo;
+}
+
 class LevelCheck {
 public:
     LevelCheck(const GameObject& level, const LevelRuleReport& report) : level(level), report(report) {}
@@ -90,6 +132,7 @@ public:
                                    ").tracks, found it missing: nobody races this section");
         Gates();
         Respawns();
+        Lines();
     }
 
 private:
@@ -208,6 +251,70 @@ private:
                     "expected a place inside a gate with way points, found " + r.place->GetGameObject()->Path() + " at " +
                         Point(p) + " in none: an opponent coming back there gets no target");
         }
+    }
+
+    // An opponent crossing a gate heads straight for one of its way points until the next gate
+    // hands it another. On the way there must be no water, hazard or wall: it would drown, crash
+    // or stick there every time. What spans the whole track (a channel after a full-width ramp)
+    // is jumped and does not count; nor do hazards that move, which only sometimes stand there.
+    void Lines() {
+        struct Obstacle {
+            const Platform::BoxCollider* box;
+            const char* kind;
+        };
+        std::vector<Obstacle> obstacles;
+        for (const auto* box : LiveComponents<Platform::BoxCollider>(level)) {
+            const GameObject* go = box->GetGameObject();
+            const char* kind = nullptr;
+            if (go->GetComponent<RespawnArea>()) kind = "water";
+            else if (go->GetComponent<DamageDealer>() && !Moves(go)) kind = "a hazard";
+            else if (!box->isTrigger && go->GetLayer() == 0 && !go->GetComponentInParent<Platform::Rigidbody>() &&
+                     Standing(*box))
+                kind = "a wall";
+            if (kind) obstacles.push_back({box, kind});
+        }
+        for (const EnemyTrackPoint* gate : gates) {
+            const auto* gateBox = gate->GetGameObject()->GetComponent<Platform::BoxCollider>();
+            if (!gateBox) continue;
+            const float trackWidth = WidthAcross(*gateBox);
+            Vector3 from = gate->GetTransform()->TransformPoint(gateBox->center);
+            from.y = 0;
+            for (size_t i = 0; i < gate->points.size(); ++i) {
+                const WayPoint* target = gate->points[i].Get();
+                if (!target) continue;
+                Vector3 to = target->GetTransform()->GetPosition();
+                to.y = 0;
+                // Only as far as the next gate on the way: there the opponent gets a new target.
+                float until = 1;
+                for (const EnemyTrackPoint* other : gates) {
+                    const auto* otherBox = other->GetGameObject()->GetComponent<Platform::BoxCollider>();
+                    if (other == gate || !otherBox || other->points.empty()) continue;
+                    const Span span = SpanInside(*otherBox, from, to);
+                    if (span.Hit() && span.enter > 1e-3f) until = std::min(until, span.enter);
+                }
+                for (const Obstacle& o : obstacles) {
+                    const Span span = SpanInside(*o.box, from, to);
+                    if (!span.Hit() || span.enter >= until || WidthAcross(*o.box) >= 0.9f * trackWidth) continue;
+                    Say(gate, "points" + Index(i),
+                        std::string("expected a clear straight line to ") + target->GetGameObject()->Path() +
+                            ", found " + o.kind + " on it, " + PathOf(o.box) + ": opponents heading there run into it");
+                }
+            }
+        }
+    }
+
+    // Standing on the track and too tall to drive over: a wall, not the ground or a kerb.
+    static bool Standing(const Platform::BoxCollider& box) {
+        const Platform::Transform* t = box.GetTransform();
+        const Vector3 bottom = t->TransformPoint(box.center - Vector3{0, box.size.y / 2, 0});
+        const Vector3 top = t->TransformPoint(box.center + Vector3{0, box.size.y / 2, 0});
+        return bottom.y > -0.25f && top.y - bottom.y >= 0.5f;
+    }
+
+    // A hazard animated along a path (the sweepers) stands on a line only part of the time.
+    static bool Moves(const GameObject* go) {
+        const auto& all = go->Components();
+        return std::any_of(all.begin(), all.end(), [](const auto& c) { return TypeName(c.get()) == "SineMoveAnimation"; });
     }
 
     struct Respawn {

@@ -148,6 +148,48 @@ const BrokenCase kBroken[] = {
            "Level2/Track/Section2/Start: parking there wins",
       L2 + "Track/Section2 (TrackController): expected to be listed in Level2/Track (Game.TrackMaster).tracks, found "
            "it missing: nobody races this section"}},
+    // Opponents' straight lines: a hazard standing on one is reported, a sweeper passing over it is not.
+    {"HazardOnAnOpponentsLine", "levels/Level2.json",
+     [](Json& d) {
+         Json& props = Object(d, "Track/Section1/Props")["children"];
+         props.push_back({{"template", "templates/track/Hazard"}, {"name", "Hazard9"}, {"position", {1.5, 0, 30}}});
+         props.push_back({{"template", "templates/track/Hazard"},
+                          {"name", "Sweeper9"},
+                          {"position", {0, 0, 12}},
+                          {"components",
+                           {{{"type", "SineMoveAnimation"},
+                             {"fields", {{"speed", 0.5}, {"startPos", {-5, 0, 12}}, {"endPos", {5, 0, 12}}}}}}}});
+     },
+     {L2 + "Track/Section1/Gates/Gate1 (Game.EnemyTrackPoint).points[2]: expected a clear straight line to "
+           "Level2/Track/Section1/Gates/Gate1/WayPoint3, found a hazard on it, Level2/Track/Section1/Props/Hazard9: "
+           "opponents heading there run into it"}},
+    // A pool part of the way across is reported; a channel over the whole width (after a ramp) is jumped.
+    {"PoolOnAnOpponentsLine", "levels/Level2.json",
+     [](Json& d) {
+         Json& props = Object(d, "Track/Section1/Props")["children"];
+         const auto water = [](const char* name, double x, double z, double width) {
+             return Json{{"template", "templates/track/Water"},
+                         {"name", name},
+                         {"position", {x, 0, z}},
+                         {"overrides", {{{"component", "Platform.BoxCollider"}, {"fields", {{"size", {width, 2, 3}}}}}}}};
+         };
+         props.push_back(water("Pool9", -2, 30, 2));
+         props.push_back(water("Channel9", 0, 27, 20));
+     },
+     {L2 + "Track/Section1/Gates/Gate1 (Game.EnemyTrackPoint).points[0]: expected a clear straight line to "
+           "Level2/Track/Section1/Gates/Gate1/WayPoint1, found water on it, Level2/Track/Section1/Props/Pool9: "
+           "opponents heading there run into it"}},
+    // A wall between the last gate and the spots: only the line to the spot behind it is blocked.
+    {"WallOnAnOpponentsLine", "levels/Level2.json",
+     [](Json& d) {
+         Object(d, "Track/Section1/Props")["children"].push_back(
+             {{"name", "Block9"},
+              {"position", {-1.2, 0.75, 44}},
+              {"components", {{{"type", "Platform.BoxCollider"}, {"fields", {{"size", {1.6, 1.5, 1}}}}}}}});
+     },
+     {L2 + "Track/Section1/Gates/GateFinal (Game.EnemyTrackPoint).points[0]: expected a clear straight line to "
+           "Level2/Track/Section1/Spots/Spot1/WayPoint, found a wall on it, Level2/Track/Section1/Props/Block9: "
+           "opponents heading there run into it"}},
     // The loader's line names the cause; the rule that finds the start point empty says nothing more.
     {"PathThatNamesNothing", "levels/Level1.json",
      [](Json& d) {
