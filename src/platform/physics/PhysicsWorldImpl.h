@@ -262,6 +262,7 @@ struct PhysicsWorld::Impl {
     std::vector<ContactRec> triggerOverlaps;  // found by the step's pair pass, gathered after it
     std::vector<Event> events;
     std::vector<const btCollisionObject*> overlapObjects;
+    std::vector<const btDbvtNode*> rayStack;  // the tree walk of a ray (PhysicsQueries.cpp)
     std::vector<std::pair<uint64_t, BodyRec*>> writeOrder;
 
     SlotMap<Stream> streams;
