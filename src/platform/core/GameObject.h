@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Connection.h"
 #include "platform/core/Object.h"
+#include "platform/core/TypeCast.h"
 
 namespace Platform {
 
@@ -53,13 +54,13 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+            if (auto* t = MemoCast<T>(c.get()); t && !c->IsDestroying()) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+            if (auto* t = MemoCast<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
     }
     // Depth first, an object before its children, siblings in order.
     template <class T>

@@ -244,7 +244,7 @@ void PhysicsWorld::Impl::DeliverTo(ObjectId targetId, ContactEvent phase, const 
         if (!go || i >= go->Components().size()) break;
         Component* comp = go->Components()[i].get();
         if (comp->IsDestroying()) continue;
-        auto* listener = dynamic_cast<IContactListener*>(comp);
+        auto* listener = MemoCast<IContactListener>(comp);
         if (!listener) continue;
         switch (phase) {
             case ContactEvent::TriggerEnter: listener->OnTriggerEnter(other); break;

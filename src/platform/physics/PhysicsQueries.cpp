@@ -148,13 +148,64 @@ struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
     }
 };
 
+namespace {
+
+// The tree walk of the broadphase's own ray test, taking the same boxes in the same order (depth
+// first, the second child first; the moving objects' tree, then the standing ones'), each with
+// the same test. The ground rays are short and near to upright, and most boxes of the trees lie
+// clear of the ray's own bounds; a box that does so by more than the rounding of that test is
+// refused by a few comparisons before it, which it would refuse too. So the objects handed on,
+// and their order, are the broadphase's own.
+void WalkRayTree(const btDbvtNode* root, btBroadphaseRayCallback& walk, const btVector3& from, const btVector3& lo,
+                 const btVector3& hi, std::vector<const btDbvtNode*>& stack) {
+    if (!root) return;
+    const btVector3 zero(0, 0, 0);
+    stack.clear();
+    stack.push_back(root);
+    btVector3 bounds[2];
+    while (!stack.empty()) {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
+        const btVector3& mi = node->volume.Mins();
+        const btVector3& mx = node->volume.Maxs();
+        if (mi.x() > hi.x() || mi.y() > hi.y() || mi.z() > hi.z() || mx.x() < lo.x() || mx.y() < lo.y() ||
+            mx.z() < lo.z())
+            continue;
+        bounds[0] = mi - zero;
+        bounds[1] = mx - zero;
+        btScalar tmin = 1.f;
+        if (!btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, 0.f,
+                        walk.m_lambda_max))
+            continue;
+        if (node->isinternal()) {
+            stack.push_back(node->childs[0]);
+            stack.push_back(node->childs[1]);
+        } else {
+            walk.process(static_cast<const btBroadphaseProxy*>(node->data));
+        }
+    }
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::CastRay(RayCallback& cb) {
     if (!options.exactRays) {
         world->rayTest(cb.from, cb.to, cb);
         return;
     }
     RayWalk walk(cb);
-    broadphase->rayTest(cb.from, cb.to, walk);
+    // The ray's bounds, widened by far more than the rounding of the box test over these
+    // distances (a few parts in ten million of them).
+    btVector3 lo = cb.from, hi = cb.from;
+    lo.setMin(cb.to);
+    hi.setMax(cb.to);
+    const btScalar reach = std::max({std::fabs(lo.x()), std::fabs(lo.y()), std::fabs(lo.z()), std::fabs(hi.x()),
+                                     std::fabs(hi.y()), std::fabs(hi.z())});
+    const btScalar margin = 0.01f + 1e-5f * (reach + cb.length);
+    lo -= btVector3(margin, margin, margin);
+    hi += btVector3(margin, margin, margin);
+    WalkRayTree(broadphase->m_sets[0].m_root, walk, cb.from, lo, hi, rayStack);
+    WalkRayTree(broadphase->m_sets[1].m_root, walk, cb.from, lo, hi, rayStack);
 }
 
 RaycastHit PhysicsWorld::Impl::MakeHit(const ColliderRec& rec, const btVector3& from, const btVector3& to, float fraction,

@@ -1,4 +1,5 @@
 // Collision shapes built from collider fields, and what they weigh.
+#include <cstring>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -44,6 +45,44 @@ ShapeKey KeyOf(const Collider& c, const Vector3& scale) {
         }
     }
     return k;
+}
+
+ShapeBits BitsOf(const Collider& c) {
+    ShapeBits b;
+    auto put = [&](size_t at, const auto& value) {
+        static_assert(sizeof(value) % 4 == 0);
+        std::memcpy(&b.words[at], &value, sizeof(value));
+    };
+    switch (c.Shape()) {
+        case ColliderShape::Box: {
+            const auto& box = static_cast<const BoxCollider&>(c);
+            put(0, box.center);
+            put(3, box.size);
+            break;
+        }
+        case ColliderShape::Sphere: {
+            const auto& ball = static_cast<const SphereCollider&>(c);
+            put(0, ball.center);
+            put(3, ball.radius);
+            break;
+        }
+        case ColliderShape::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            put(0, cap.center);
+            put(3, cap.radius);
+            put(4, cap.height);
+            put(5, cap.direction);
+            break;
+        }
+        case ColliderShape::Mesh: {
+            const auto& m = static_cast<const MeshCollider&>(c);
+            put(0, m.MeshVersion());
+            b.mesh[0] = m.vertices.size();
+            b.mesh[1] = m.triangles.size();
+            break;
+        }
+    }
+    return b;
 }
 
 float VolumeOf(const btCollisionShape& s) {

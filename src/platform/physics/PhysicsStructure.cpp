@@ -57,7 +57,8 @@ btTransform PhysicsWorld::Impl::LocalPose(const ColliderRec& r) const {
     return Pose(p, q);
 }
 
-// Fields are compared as they are; what comes from the transforms (the lossy scale, the pose in
+// Fields are compared as they are (as bits first: the key is made again only when they or the
+// scale may have moved); what comes from the transforms (the lossy scale, the pose in
 // the owner's frame) is looked at only when the chain above the collider changed since the last
 // look, which for the standing colliders of a level is never.
 void PhysicsWorld::Impl::PollCollider(ColliderRec& r) {
@@ -77,12 +78,17 @@ void PhysicsWorld::Impl::PollCollider(ColliderRec& r) {
     const Transform* t = go->GetTransform();
     const bool moved = t->ChangedSince(r.polledAt);
     r.polledAt = Transform::Stamp();
-    ShapeKey key = KeyOf(*c, moved ? t->GetLossyScale() : r.key.scale);
-    if (!(key == r.key)) {
-        r.key = key;
-        r.shapeDirty = r.unitDirty = true;
-        rebuildPending = true;
-        if (r.owner) DetachBody(*r.owner);
+    const ShapeBits bits = BitsOf(*c);
+    if (moved || !r.bitsTaken || !(bits == r.bits)) {
+        r.bits = bits;
+        r.bitsTaken = true;
+        ShapeKey key = KeyOf(*c, moved ? t->GetLossyScale() : r.key.scale);
+        if (!(key == r.key)) {
+            r.key = key;
+            r.shapeDirty = r.unitDirty = true;
+            rebuildPending = true;
+            if (r.owner) DetachBody(*r.owner);
+        }
     }
     if (moved && r.owner && r.owner->inWorld && RoleOf(r) == Role::Child && !(LocalPose(r) == r.local))
         DetachBody(*r.owner);

@@ -44,6 +44,7 @@ PhysicsWorld::Impl::Impl() {
     previous.reserve(64);
     current.reserve(64);
     events.reserve(32);
+    rayStack.reserve(128);
     CreateBulletWorld();
 }
 

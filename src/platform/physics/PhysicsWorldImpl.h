@@ -81,6 +81,14 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
+// A collider's shape fields as they are, bit for bit (KeyOf makes them finite): while they and
+// the scale stay, the key stays, and the poll of a standing collider needs no new key.
+struct ShapeBits {
+    uint32_t words[8] = {};
+    uint64_t mesh[2] = {};
+    bool operator==(const ShapeBits&) const = default;
+};
+
 struct ColliderRec : Unit {
     ColliderRec() : Unit(UnitKind::Collider) {}
     Collider* collider = nullptr;
@@ -90,6 +98,8 @@ struct ColliderRec : Unit {
     uint64_t epoch = 0;   // this registration; contacts of an older one are forgotten
     ColliderShape type = ColliderShape::Box;
     ShapeKey key;
+    ShapeBits bits;         // the fields `key` was last worked out from
+    bool bitsTaken = false;
     int layer = 0;
     bool trigger = false;
     bool hasIgnores = false;  // named in an ignored pair: worth a look-up
@@ -218,6 +228,7 @@ void UseDirectSphereBox(btCollisionDispatcher& dispatcher, btCollisionConfigurat
 // Shapes from collider fields; in PhysicsShapes.cpp.
 Vector3 CenterOf(const Collider& c);
 ShapeKey KeyOf(const Collider& c, const Vector3& scale);
+ShapeBits BitsOf(const Collider& c);
 float VolumeOf(const btCollisionShape& s);
 
 }  // namespace PhysicsDetail
@@ -262,6 +273,7 @@ struct PhysicsWorld::Impl {
     std::vector<ContactRec> triggerOverlaps;  // found by the step's pair pass, gathered after it
     std::vector<Event> events;
     std::vector<const btCollisionObject*> overlapObjects;
+    std::vector<const btDbvtNode*> rayStack;  // the tree walk of a ray (PhysicsQueries.cpp)
     std::vector<std::pair<uint64_t, BodyRec*>> writeOrder;
 
     SlotMap<Stream> streams;

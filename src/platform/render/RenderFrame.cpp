@@ -480,7 +480,7 @@ struct InterfaceWalk {
 
     void Graphics(const GameObject& go) {
         for (const auto& component : go.Components()) {
-            const auto* g = dynamic_cast<const Graphic*>(component.get());
+            const auto* g = MemoCast<const Graphic>(component.get());
             if (!g || component->IsDestroying() || !g->IsEnabled()) continue;
             const RectTransform* rt = g->GetRectTransform();
             if (!rt) continue;

@@ -20,7 +20,7 @@ void ForGroups(const GameObject* go, F&& visit) {
     for (; go; go = go->GetParent()) {
         bool stop = false;
         for (const auto& c : go->Components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            auto* g = MemoCast<CanvasGroup>(c.get());
             if (!g || c->IsDestroying() || !g->IsEnabled()) continue;
             if (!visit(*g)) return;
             stop = stop || g->ignoreParentGroups;

@@ -33,7 +33,7 @@ public:
         if (!go) return;
         for (const auto& c : go->Components())
             if (!c->IsDestroying() && c->IsActiveAndEnabled())
-                if (H* h = dynamic_cast<H*>(c.get())) {
+                if (H* h = MemoCast<H>(c.get())) {
                     if (count < inPlace.size()) inPlace[count] = {c.get(), h};
                     else spill.emplace_back(c.get(), h);
                     ++count;
@@ -53,7 +53,7 @@ private:
 template <class H>
 bool HasHandler(GameObject* go) {
     for (const auto& c : go->Components())
-        if (!c->IsDestroying() && c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) return true;
+        if (!c->IsDestroying() && c->IsActiveAndEnabled() && MemoCast<H>(c.get())) return true;
     return false;
 }
 
@@ -80,13 +80,13 @@ void CollectHits(const GameObject* go, bool isRoot, bool blocked, Vector2 point,
     if (!isRoot)
         if (const auto* nested = go->GetComponent<Canvas>(); nested && !nested->IsEnabled()) return;
     for (const auto& c : go->Components()) {
-        const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        const auto* g = MemoCast<const CanvasGroup>(c.get());
         if (!g || c->IsDestroying() || !g->IsEnabled()) continue;
         blocked = g->ignoreParentGroups ? !g->blocksRaycasts : (blocked || !g->blocksRaycasts);
     }
     if (!blocked) {
         for (const auto& c : go->Components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+            auto* g = MemoCast<Graphic>(c.get());
             if (!g || c->IsDestroying() || !g->raycastTarget || !g->IsEnabled()) continue;
             const RectTransform* rt = g->GetRectTransform();
             if (rt && RectTransformUtility::RectangleContainsScreenPoint(rt, point)) out.push_back(g);
