@@ -17,6 +17,7 @@
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/math/Elementary.h"
 
 using namespace Platform;
 
@@ -164,7 +165,7 @@ void ArcadeCarPhysics::SetDrive(bool drive) {
 
 void ArcadeCarPhysics::Steer(Vector3 direction) {
     if (!canControl) return;
-    targetSteer = std::atan2(direction.x, direction.z) * Mathf::Rad2Deg;
+    targetSteer = Mathf::Atan2(direction.x, direction.z) * Mathf::Rad2Deg;
 }
 
 void ArcadeCarPhysics::SetControl(bool control) { canControl = control; }
