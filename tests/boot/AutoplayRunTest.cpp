@@ -120,8 +120,9 @@ TEST_F(AutoplayTest, TwentyLevelsFromNothingAgreeWithTheStoredProgressAndAnalyti
 
 // The bot presses the screens' buttons only once they have come to rest, so waiting longer before
 // it touches them changes nothing the game pays: each won level's reward reaches the wallet once.
+// (The races after the first level need not be the same ones: frames spent on the screens move the
+// game's random source on.)
 TEST_F(AutoplayTest, AWonLevelPaysItsMoneyIntoTheWalletOnceHoweverLongTheBotWaits) {
-    std::vector<int> balances[2];
     for (int i = 0; i < 2; ++i) {
         const fs::path data = dir / std::to_string(i);
         fs::create_directories(data);
@@ -133,7 +134,8 @@ TEST_F(AutoplayTest, AWonLevelPaysItsMoneyIntoTheWalletOnceHoweverLongTheBotWait
         int paid = 0;
         for (const Zo::Boot::LevelRecord& level : report.levels) {
             if (level.win) paid += level.money;
-            balances[i].push_back(level.balance);
+            EXPECT_EQ(level.balance, paid) << "menu delay " << options.menuDelay << ", level "
+                                           << &level - report.levels.data();
         }
         ASSERT_GT(paid, 0) << "no won level with money";
         ASSERT_EQ(report.levels.back().carsOwned, 1) << "the bot went shopping: pick a shorter run";
@@ -141,7 +143,6 @@ TEST_F(AutoplayTest, AWonLevelPaysItsMoneyIntoTheWalletOnceHoweverLongTheBotWait
         EXPECT_EQ(wallet->Balance(0), paid);
         EXPECT_EQ(Platform::PrefsStore(data.string()).GetInt("Currency0", -1), paid);
     }
-    EXPECT_EQ(balances[0], balances[1]);
 }
 
 TEST_F(AutoplayTest, TheSameSeedAndStateGiveTheSameReport) {

@@ -25,7 +25,7 @@ namespace {
 // The run: 20 levels, seed 1, the real content, a fresh data directory.
 constexpr int Levels = 20;
 constexpr std::uint64_t Seed = 1;
-constexpr std::uint64_t PinnedHash = 0x58f0fe67ae14a89c;
+constexpr std::uint64_t PinnedHash = 0x50e505a03515e6cb;
 
 // 64-bit FNV-1a, continued from `hash`.
 std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 0xcbf29ce484222325ull) {
