@@ -11,6 +11,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/Camera.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/UISystem.h"
 #include "track/ParkArea.h"
 #include "track/PlayerController.h"
-#include "platform/math/Elementary.h"
 
 // The bot is split in three so that its reach is plain to see: ScreenReader only reads what is
 // drawn (renderers, the camera, the dial) through weak handles and const pointers, PlayerBot::Think
@@ -482,8 +482,9 @@ void PlayerBot::Drive(std::vector<FingerAction>& out, const BotView& view, float
     const float speed = view.carVelocity.Magnitude();
     const float distance = FlatDistance(view.carPosition, spot->position);
     const float toSpot = Bearing(view.carPosition, spot->position);
-    const float motion = speed > 0.5f ? Platform::Mathf::Atan2(view.carVelocity.x, view.carVelocity.z) * Platform::Mathf::Rad2Deg
-                                      : view.carHeading;
+    const float motion = speed > 0.5f
+                             ? Platform::Mathf::Atan2(view.carVelocity.x, view.carVelocity.z) * Platform::Mathf::Rad2Deg
+                             : view.carHeading;
     const bool closing = std::fabs(Platform::Mathf::DeltaAngle(motion, toSpot)) < 30.0f;
     const float stop = ExpectedStop(speed) * brakeFactor + speed * dt;
     // Any rest inside the spot parks: stopping a little short of the centre is quicker.

@@ -12,12 +12,12 @@
 #include "platform/core/Ticks.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/math/Elementary.h"
 
 using namespace Platform;
 

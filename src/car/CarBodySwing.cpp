@@ -4,9 +4,9 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/core/Time.h"
+#include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/math/Elementary.h"
 
 using namespace Platform;
 

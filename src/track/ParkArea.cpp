@@ -11,12 +11,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
+#include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Animation.h"
 #include "track/WayPoint.h"
-#include "platform/math/Elementary.h"
 
 using Zo::Managers::Events::EventTypes;
 using Zo::Managers::Events::IntArgs;

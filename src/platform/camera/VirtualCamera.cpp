@@ -8,9 +8,9 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
-#include "platform/math/Elementary.h"
 
 namespace Platform {
 

@@ -1,16 +1,17 @@
 #pragma once
 
 // The elementary functions the simulation uses (sin, cos, tan, their inverses, exp, log, pow,
-// hypot and the base-2 and base-10 ones), computed the same way on every platform. The C library's versions differ between
-// platforms in their last bits (glibc's and the browser toolchain's musl-based ones, and glibc
-// picks other code paths by CPU), and one bit is enough to send a race down another path. These
-// use only IEEE arithmetic that every platform rounds alike (+, -, *, /, sqrt, and the exact
-// floor, nearbyint, frexp and ldexp), in double, and round once to float at the end, so a float
-// result is nearly always the correctly rounded one.
+// hypot and the base-2 and base-10 ones), computed the same way on every platform. The C
+// library's versions differ between platforms in their last bits (glibc's and the browser
+// toolchain's musl-based ones; glibc even picks other code by CPU), and one bit is enough to send
+// a race down another path. These use only IEEE arithmetic that every platform rounds alike (+, -,
+// *, /, sqrt, and the exact floor, nearbyint, frexp and ldexp), in double, and round once to float
+// at the end, so a float result is nearly always the correctly rounded one.
 //
-// Header-only on purpose: the physics library's own maths hooks include it too (cmake/Bullet.cmake),
-// so that the game and the physics compute alike. Both are built with -ffp-contract=off, so no
-// multiply-add is fused differently on one platform.
+// Header-only on purpose: Bullet's btSin, btAtan2, ... call these too (third_party/bullet's
+// btScalar.h with LASTSPOT_ELEMENTARY, cmake/Bullet.cmake), so that the game and the physics
+// compute alike. Every target builds with -ffp-contract=off, so no multiply-add is fused on one
+// platform and not on another.
 
 #include <cmath>
 #include <limits>
@@ -206,13 +207,17 @@ inline float Tan(float x) { return static_cast<float>(Tan(static_cast<double>(x)
 inline float Asin(float x) { return static_cast<float>(Asin(static_cast<double>(x))); }
 inline float Acos(float x) { return static_cast<float>(Acos(static_cast<double>(x))); }
 inline float Atan(float x) { return static_cast<float>(Atan(static_cast<double>(x))); }
-inline float Atan2(float y, float x) { return static_cast<float>(Atan2(static_cast<double>(y), static_cast<double>(x))); }
+inline float Atan2(float y, float x) {
+    return static_cast<float>(Atan2(static_cast<double>(y), static_cast<double>(x)));
+}
 inline float Exp(float x) { return static_cast<float>(Exp(static_cast<double>(x))); }
 inline float Log(float x) { return static_cast<float>(Log(static_cast<double>(x))); }
 inline float Log10(float x) { return static_cast<float>(Log10(static_cast<double>(x))); }
 inline float Log2(float x) { return static_cast<float>(Log2(static_cast<double>(x))); }
 inline float Exp2(float x) { return static_cast<float>(Exp2(static_cast<double>(x))); }
 inline float Pow(float x, float y) { return static_cast<float>(Pow(static_cast<double>(x), static_cast<double>(y))); }
-inline float Hypot(float x, float y) { return static_cast<float>(Hypot(static_cast<double>(x), static_cast<double>(y))); }
+inline float Hypot(float x, float y) {
+    return static_cast<float>(Hypot(static_cast<double>(x), static_cast<double>(y)));
+}
 
 }  // namespace Platform::Mathf

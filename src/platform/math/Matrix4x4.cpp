@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/math/Mathf.h"
 #include "platform/math/Elementary.h"
+#include "platform/math/Mathf.h"
 
 namespace Platform {
 

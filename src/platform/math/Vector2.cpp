@@ -1,7 +1,7 @@
 #include "platform/math/Vector2.h"
 
-#include "platform/math/Mathf.h"
 #include "platform/math/Elementary.h"
+#include "platform/math/Mathf.h"
 
 namespace Platform {
 

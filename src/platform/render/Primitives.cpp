@@ -1,9 +1,10 @@
 #include "platform/render/Primitives.h"
-#include "platform/math/Elementary.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "platform/math/Elementary.h"
 
 namespace Platform {
 
@@ -137,7 +138,8 @@ void Sphere(std::vector<ShapeVertex>& out, Vector3 h, float stretch) {
         for (int side = 0; side < RoundSides; ++side) {
             const float a0 = 2 * Pi * static_cast<float>(side) / RoundSides;
             const float a1 = 2 * Pi * static_cast<float>(side + 1) / RoundSides;
-            const Vector3 p0{Mathf::Cos(a0) * h.x, 0, Mathf::Sin(a0) * h.z}, p1{Mathf::Cos(a1) * h.x, 0, Mathf::Sin(a1) * h.z};
+            const Vector3 p0{Mathf::Cos(a0) * h.x, 0, Mathf::Sin(a0) * h.z};
+            const Vector3 p1{Mathf::Cos(a1) * h.x, 0, Mathf::Sin(a1) * h.z};
             const Vector3 s{0, stretch, 0};
             Quad(out, p0 - s, p1 - s, p1 + s, p0 + s);
         }

@@ -1,8 +1,9 @@
 #include "platform/tween/Ease.h"
-#include "platform/math/Elementary.h"
 
 #include <array>
 #include <cmath>
+
+#include "platform/math/Elementary.h"
 
 namespace Platform {
 

@@ -1,9 +1,10 @@
 #include "platform/tween/TweenPool.h"
-#include "platform/math/Elementary.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "platform/math/Elementary.h"
 
 namespace Platform {
 

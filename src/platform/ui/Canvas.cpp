@@ -5,10 +5,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
+#include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/render/Screen.h"
-#include "platform/math/Elementary.h"
 
 namespace Platform {
 
