@@ -1,6 +1,6 @@
 # The browser build (em++, WebAssembly). What the desktop build finds on the system, this one makes
-# itself or points at: JSON headers alone, Bullet from third_party/, GoogleTest from its packaged
-# sources. Tests run under node, ctest's emulator for this build.
+# itself or points at: JSON headers alone, GoogleTest from its packaged sources (Bullet, from
+# third_party/, both builds make: cmake/Bullet.cmake). Tests run under node, ctest's emulator for this build.
 
 # A throw must unwind as it does natively (the default build turns every throw into an abort).
 add_compile_options(-fexceptions)
@@ -28,13 +28,6 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_
   INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${_json_dir})
 add_library(Threads::Threads INTERFACE IMPORTED)
 
-# Bullet, single precision as Debian builds it, from its three unity files.
-set(_bullet ${PROJECT_SOURCE_DIR}/third_party/bullet/src)
-add_library(lastspot_bullet STATIC ${_bullet}/btLinearMathAll.cpp ${_bullet}/btBulletCollisionAll.cpp
-  ${_bullet}/btBulletDynamicsAll.cpp)
-target_include_directories(lastspot_bullet SYSTEM PUBLIC ${_bullet})
-target_compile_options(lastspot_bullet PRIVATE -w)
-
 if(LASTSPOT_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
@@ -43,6 +36,5 @@ endif()
 # The engine layer's devices in the browser: the WebGL2 context, the browser's OpenAL and the
 # IndexedDB file system behind the stored preferences.
 function(lastspot_browser_platform target)
-  target_link_libraries(${target} PRIVATE lastspot_bullet)
   target_link_options(${target} PUBLIC -lopenal -lidbfs.js -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 endfunction()

@@ -3,7 +3,7 @@
 # and fuzzer runtimes and llvm's symbolizer for the checked tree; valgrind for tools/profile.sh).
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
-  libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
+  libsdl2-dev libepoxy-dev libopenal-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm valgrind)

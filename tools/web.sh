@@ -53,8 +53,9 @@ done
 printf '  %-14s %9d bytes\n' total "$total"
 
 if ((test)); then
-  # The engine layer's and the core's test programs: the rest of the game's run natively only.
-  web_tests=(test_platform test_core)
+  # The engine layer's and the core's test programs (the rest of the game's run natively only), and
+  # the desktop's pinned autoplay, which must come out the same here.
+  web_tests=(test_platform test_core test_same_race)
   cmake --build build-web --target "${web_tests[@]}" -j"$jobs"
   # puppeteer-core drives the system's Chromium (it downloads no browser of its own).
   mkdir -p build-web/npm

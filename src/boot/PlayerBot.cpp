@@ -11,6 +11,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/Camera.h"
@@ -36,12 +37,12 @@ namespace {
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
 float Bearing(Vector3 from, Vector3 to) {
-    return std::atan2(to.x - from.x, to.z - from.z) * Platform::Mathf::Rad2Deg;
+    return Platform::Mathf::Atan2(to.x - from.x, to.z - from.z) * Platform::Mathf::Rad2Deg;
 }
 
 float FlatDistance(Vector3 a, Vector3 b) { return Flat(b - a).Magnitude(); }
 
-float Yaw(Vector3 direction) { return std::atan2(direction.x, direction.z) * Platform::Mathf::Rad2Deg; }
+float Yaw(Vector3 direction) { return Platform::Mathf::Atan2(direction.x, direction.z) * Platform::Mathf::Rad2Deg; }
 
 bool Drawn(const Platform::MeshRenderer* r) { return r && r->IsActiveAndEnabled(); }
 
@@ -337,7 +338,7 @@ float PlayerBot::ExpectedStop(float speed) const {
     if (speed <= rest) return 0;
     const float k = coastK, c = std::max(coastC, 0.05f);
     if (k < 1e-3f) return (speed * speed - rest * rest) / (2 * c);
-    return (speed - rest) / k - c / (k * k) * std::log((k * speed + c) / (k * rest + c));
+    return (speed - rest) / k - c / (k * k) * Platform::Mathf::Log((k * speed + c) / (k * rest + c));
 }
 
 void PlayerBot::LearnCoast(const BotView& view, float dt) {
@@ -424,7 +425,7 @@ float PlayerBot::DesiredHeading(const BotView& view, const BotSpot& spot) const 
     // The car slides: lead the heading past the bearing by how far the motion lags behind it.
     const float speed = view.carVelocity.Magnitude();
     if (speed > 2.0f) {
-        const float motion = std::atan2(view.carVelocity.x, view.carVelocity.z) * Platform::Mathf::Rad2Deg;
+        const float motion = Platform::Mathf::Atan2(view.carVelocity.x, view.carVelocity.z) * Platform::Mathf::Rad2Deg;
         heading += std::clamp(0.8f * Platform::Mathf::DeltaAngle(motion, heading), -40.0f, 40.0f);
     }
     return heading + aimOffset + (escapeLeft > 0 ? escapeOffset : 0);
@@ -481,8 +482,9 @@ void PlayerBot::Drive(std::vector<FingerAction>& out, const BotView& view, float
     const float speed = view.carVelocity.Magnitude();
     const float distance = FlatDistance(view.carPosition, spot->position);
     const float toSpot = Bearing(view.carPosition, spot->position);
-    const float motion = speed > 0.5f ? std::atan2(view.carVelocity.x, view.carVelocity.z) * Platform::Mathf::Rad2Deg
-                                      : view.carHeading;
+    const float motion = speed > 0.5f
+                             ? Platform::Mathf::Atan2(view.carVelocity.x, view.carVelocity.z) * Platform::Mathf::Rad2Deg
+                             : view.carHeading;
     const bool closing = std::fabs(Platform::Mathf::DeltaAngle(motion, toSpot)) < 30.0f;
     const float stop = ExpectedStop(speed) * brakeFactor + speed * dt;
     // Any rest inside the spot parks: stopping a little short of the centre is quicker.

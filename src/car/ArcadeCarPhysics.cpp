@@ -12,6 +12,7 @@
 #include "platform/core/Ticks.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/FixedJoint.h"
@@ -164,7 +165,7 @@ void ArcadeCarPhysics::SetDrive(bool drive) {
 
 void ArcadeCarPhysics::Steer(Vector3 direction) {
     if (!canControl) return;
-    targetSteer = std::atan2(direction.x, direction.z) * Mathf::Rad2Deg;
+    targetSteer = Mathf::Atan2(direction.x, direction.z) * Mathf::Rad2Deg;
 }
 
 void ArcadeCarPhysics::SetControl(bool control) { canControl = control; }

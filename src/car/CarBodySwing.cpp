@@ -4,6 +4,7 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/core/Time.h"
+#include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -21,9 +22,9 @@ Quaternion CarBodySwing::ClampRotation(Quaternion q, Vector3 bounds) {
     for (int i = 0; i < 3; ++i) {
         // A half turn (w = 0) leaves 0/0 on the axes it does not turn about: no turn there.
         if (std::isnan(c[i])) c[i] = 0;
-        float angle = 2.0f * Mathf::Rad2Deg * std::atan(c[i]);
+        float angle = 2.0f * Mathf::Rad2Deg * Mathf::Atan(c[i]);
         angle = Mathf::Clamp(angle, -bounds[i], bounds[i]);
-        c[i] = std::tan(0.5f * Mathf::Deg2Rad * angle);
+        c[i] = Mathf::Tan(0.5f * Mathf::Deg2Rad * angle);
     }
     return {c[0], c[1], c[2], 1.0f};
 }

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
+#include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
@@ -36,7 +37,7 @@ Game::CarController* ParkArea::ParkedCar() const { return parkedCar.Get(); }
 
 float ParkArea::ParkAngle(const Platform::Quaternion& a, const Platform::Quaternion& b) {
     const float dot = std::fabs(Platform::Quaternion::Dot(a, b));
-    float angle = dot > 0.999999f ? 0.0f : 2.0f * std::acos(std::min(dot, 1.0f)) * Platform::Mathf::Rad2Deg;
+    float angle = dot > 0.999999f ? 0.0f : 2.0f * Platform::Mathf::Acos(std::min(dot, 1.0f)) * Platform::Mathf::Rad2Deg;
     if (angle > 90) angle = 180 - angle;
     return angle;
 }

@@ -120,6 +120,8 @@ TEST_F(AutoplayTest, TwentyLevelsFromNothingAgreeWithTheStoredProgressAndAnalyti
 
 // The bot presses the screens' buttons only once they have come to rest, so waiting longer before
 // it touches them changes nothing the game pays: each won level's reward reaches the wallet once.
+// The races are the same ones too: frames spent on the screens draw nothing from the race's
+// random source (delay ids and sound pitches have streams of their own).
 TEST_F(AutoplayTest, AWonLevelPaysItsMoneyIntoTheWalletOnceHoweverLongTheBotWaits) {
     std::vector<int> balances[2];
     for (int i = 0; i < 2; ++i) {
@@ -133,6 +135,8 @@ TEST_F(AutoplayTest, AWonLevelPaysItsMoneyIntoTheWalletOnceHoweverLongTheBotWait
         int paid = 0;
         for (const Zo::Boot::LevelRecord& level : report.levels) {
             if (level.win) paid += level.money;
+            EXPECT_EQ(level.balance, paid) << "menu delay " << options.menuDelay << ", level "
+                                           << &level - report.levels.data();
             balances[i].push_back(level.balance);
         }
         ASSERT_GT(paid, 0) << "no won level with money";

@@ -23,8 +23,9 @@ void ZoBehaviour::Reflect(Platform::TypeBuilder<ZoBehaviour>& t) { t.Field("prio
 
 void ZoBehaviour::Initialize() {
     auto found = Platform::Engine::Current().Scenes().FindObjectsOfType<ZoBehaviour>(true);
-    // Equal levels have no defined order among themselves.
-    std::sort(found.begin(), found.end(),
+    // Equal levels keep the hierarchy order: an unstable sort would order them by the standard
+    // library's own algorithm, which differs between the desktop and the browser builds.
+    std::stable_sort(found.begin(), found.end(),
               [](const ZoBehaviour* a, const ZoBehaviour* b) { return ZoPriorityComparer::Compare(a, b) < 0; });
     auto& started = Platform::Engine::Current().State<Started>().order;
     started.assign(found.begin(), found.end());

@@ -8,6 +8,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
 
@@ -77,7 +78,7 @@ void VirtualCamera::UpdatePose(float dt) {
         Vector3 position = desired;
         if (placed && body && body->damping > 0 && dt > 0) {
             // Frame-rate independent: the same game time closes the same share of the gap.
-            const float keep = std::exp(-dt / body->damping);
+            const float keep = Mathf::Exp(-dt / body->damping);
             const Vector3 current = self->GetPosition();
             position = desired + (current - desired) * keep;
         }
@@ -112,7 +113,7 @@ Vector3 CameraNoise::Offset(float time) const {
     // Two sines per axis at unrelated rates, so the shake does not read as a loop.
     const float f = frequency * frequencyGain * TwoPi * time;
     const auto wave = [f](float a, float b, float phase) {
-        return 0.6f * std::sin(f * a + phase) + 0.4f * std::sin(f * b + phase * 1.7f);
+        return 0.6f * Mathf::Sin(f * a + phase) + 0.4f * Mathf::Sin(f * b + phase * 1.7f);
     };
     return Vector3{amplitude.x * wave(1.0f, 2.31f, 0.0f), amplitude.y * wave(1.13f, 2.73f, 1.3f),
                    amplitude.z * wave(0.91f, 1.97f, 2.1f)} *

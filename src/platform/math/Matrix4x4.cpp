@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 
 namespace Platform {
@@ -146,7 +147,7 @@ Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion rotation, Vector3 scale)
 Matrix4x4 Matrix4x4::Perspective(float fovYDeg, float aspect, float zNear, float zFar)
 {
     if (aspect == 0.0f || zNear == zFar) return Identity();
-    const float f = 1.0f / std::tan(fovYDeg * Mathf::Deg2Rad * 0.5f);
+    const float f = 1.0f / Mathf::Tan(fovYDeg * Mathf::Deg2Rad * 0.5f);
     Matrix4x4 r = Zero();
     r(0, 0) = f / aspect;
     r(1, 1) = f;

@@ -1,5 +1,6 @@
 #include "platform/math/Quaternion.h"
 
+#include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 
 namespace Platform {
@@ -47,9 +48,9 @@ Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg)
     const float hx = xDeg * Mathf::Deg2Rad * 0.5f;
     const float hy = yDeg * Mathf::Deg2Rad * 0.5f;
     const float hz = zDeg * Mathf::Deg2Rad * 0.5f;
-    const float sx = std::sin(hx), cx = std::cos(hx);
-    const float sy = std::sin(hy), cy = std::cos(hy);
-    const float sz = std::sin(hz), cz = std::cos(hz);
+    const float sx = Mathf::Sin(hx), cx = Mathf::Cos(hx);
+    const float sy = Mathf::Sin(hy), cy = Mathf::Cos(hy);
+    const float sz = Mathf::Sin(hz), cz = Mathf::Cos(hz);
     // Expanded qy * qx * qz.
     return {cy * sx * cz + sy * cx * sz,
             sy * cx * cz - cy * sx * sz,
@@ -74,14 +75,14 @@ Vector3 Quaternion::EulerAngles() const
     const double m22 = 1.0 - s * (qx * qx + qy * qy);
 
     const double cosX = std::sqrt(m02 * m02 + m22 * m22);
-    const double pitch = std::atan2(-m12, cosX);
+    const double pitch = Mathf::Atan2(-m12, cosX);
     double yaw, roll;
     if (cosX > 1e-6) {
-        yaw = std::atan2(m02, m22);
-        roll = std::atan2(m10, m11);
+        yaw = Mathf::Atan2(m02, m22);
+        roll = Mathf::Atan2(m10, m11);
     } else {
         // Gimbal lock: yaw and roll turn about the same axis; put it all in yaw.
-        yaw = std::atan2(-m20, m00);
+        yaw = Mathf::Atan2(-m20, m00);
         roll = 0.0;
     }
     constexpr double toDeg = 180.0 / 3.14159265358979323846;
@@ -93,15 +94,15 @@ Quaternion Quaternion::AngleAxis(float angleDeg, Vector3 axis)
     const float mag = axis.Magnitude();
     if (!(mag > 1e-6f)) return Identity();
     const float half = angleDeg * Mathf::Deg2Rad * 0.5f;
-    const float s = std::sin(half) / mag;
-    return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
+    const float s = Mathf::Sin(half) / mag;
+    return {axis.x * s, axis.y * s, axis.z * s, Mathf::Cos(half)};
 }
 
 void Quaternion::ToAngleAxis(float& angleDeg, Vector3& axis) const
 {
     const Quaternion q = Normalized();
     const float w_ = Mathf::Clamp(q.w, -1.0f, 1.0f);
-    angleDeg = 2.0f * std::acos(w_) * Mathf::Rad2Deg;
+    angleDeg = 2.0f * Mathf::Acos(w_) * Mathf::Rad2Deg;
     const float s = std::sqrt(1.0f - w_ * w_);
     if (s < 1e-6f) {
         axis = Vector3::right();
@@ -144,7 +145,7 @@ float Quaternion::Angle(Quaternion a, Quaternion b)
 {
     const float dot = Mathf::Min(std::fabs(Dot(a, b)), 1.0f);
     if (dot > 1.0f - 1e-6f) return 0.0f;
-    return std::acos(dot) * 2.0f * Mathf::Rad2Deg;
+    return Mathf::Acos(dot) * 2.0f * Mathf::Rad2Deg;
 }
 
 Quaternion Quaternion::Inverse(Quaternion q)
@@ -191,10 +192,10 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t)
     }
     // Nearly parallel: sin(theta) is too small to divide by, and lerp is accurate there.
     if (d > 0.9995f) return LerpUnclamped(a, b, t);
-    const float theta = std::acos(Mathf::Min(d, 1.0f));
-    const float sinTheta = std::sin(theta);
-    const float wa = std::sin((1.0f - t) * theta) / sinTheta;
-    const float wb = std::sin(t * theta) / sinTheta;
+    const float theta = Mathf::Acos(Mathf::Min(d, 1.0f));
+    const float sinTheta = Mathf::Sin(theta);
+    const float wa = Mathf::Sin((1.0f - t) * theta) / sinTheta;
+    const float wb = Mathf::Sin(t * theta) / sinTheta;
     return Normalize({a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb});
 }
 

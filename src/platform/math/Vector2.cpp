@@ -1,5 +1,6 @@
 #include "platform/math/Vector2.h"
 
+#include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 
 namespace Platform {
@@ -44,7 +45,7 @@ float Vector2::Angle(Vector2 from, Vector2 to)
     const float denominator = std::sqrt(from.SqrMagnitude() * to.SqrMagnitude());
     if (denominator < 1e-15f) return 0.0f;
     const float dot = Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
-    return std::acos(dot) * Mathf::Rad2Deg;
+    return Mathf::Acos(dot) * Mathf::Rad2Deg;
 }
 
 float Vector2::SignedAngle(Vector2 from, Vector2 to)

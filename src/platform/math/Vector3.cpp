@@ -1,5 +1,6 @@
 #include "platform/math/Vector3.h"
 
+#include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 
 namespace Platform {
@@ -18,7 +19,7 @@ float Vector3::Angle(Vector3 from, Vector3 to)
     const float denominator = std::sqrt(from.SqrMagnitude() * to.SqrMagnitude());
     if (denominator < 1e-15f) return 0.0f;
     const float dot = Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
-    return std::acos(dot) * Mathf::Rad2Deg;
+    return Mathf::Acos(dot) * Mathf::Rad2Deg;
 }
 
 float Vector3::SignedAngle(Vector3 from, Vector3 to, Vector3 axis)

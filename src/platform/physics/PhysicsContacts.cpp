@@ -1,5 +1,8 @@
 // Contacts and dispatch: which pairs may touch, the touching pairs of a step, what started and
 // ended, and the delivery to hooks and contact streams.
+#include <algorithm>
+#include <iterator>
+
 #include "platform/core/GameObject.h"
 #include "platform/physics/IContactListener.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -131,7 +134,12 @@ void PhysicsWorld::Impl::GatherContacts() {
     std::sort(current.begin(), current.end(), [](const ContactRec& x, const ContactRec& y) {
         if (x.key != y.key) return x.key < y.key;
         if (x.trigger != y.trigger) return x.trigger < y.trigger;
-        return x.separation < y.separation;
+        if (x.separation != y.separation) return x.separation < y.separation;
+        // Two manifolds of one pair at the same depth: their points decide, not the order the
+        // standard library's sort happens to leave equals in (it differs between platforms).
+        const float px[] = {x.point.x, x.point.y, x.point.z, x.normal.x, x.normal.y, x.normal.z};
+        const float py[] = {y.point.x, y.point.y, y.point.z, y.normal.x, y.normal.y, y.normal.z};
+        return std::lexicographical_compare(std::begin(px), std::end(px), std::begin(py), std::end(py));
     });
     // Several manifolds may join the same two colliders (mesh parts): keep the deepest.
     current.erase(std::unique(current.begin(), current.end(),

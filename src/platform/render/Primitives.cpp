@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/math/Elementary.h"
+
 namespace Platform {
 
 namespace {
@@ -102,8 +104,8 @@ void Cylinder(std::vector<ShapeVertex>& out, Vector3 h) {
     for (int i = 0; i < RoundSides; ++i) {
         const float a0 = 2 * Pi * static_cast<float>(i) / RoundSides;
         const float a1 = 2 * Pi * static_cast<float>(i + 1) / RoundSides;
-        const Vector3 p0{std::cos(a0) * h.x, 0, std::sin(a0) * h.z};
-        const Vector3 p1{std::cos(a1) * h.x, 0, std::sin(a1) * h.z};
+        const Vector3 p0{Mathf::Cos(a0) * h.x, 0, Mathf::Sin(a0) * h.z};
+        const Vector3 p1{Mathf::Cos(a1) * h.x, 0, Mathf::Sin(a1) * h.z};
         const Vector3 up{0, h.y, 0};
         Quad(out, p0 - up, p1 - up, p1 + up, p0 + up);
         Triangle(out, up, p0 + up, p1 + up);
@@ -117,9 +119,9 @@ void Sphere(std::vector<ShapeVertex>& out, Vector3 h, float stretch) {
     const auto point = [&](int ring, int side, float shift) {
         const float polar = Pi * static_cast<float>(ring) / rings;
         const float around = 2 * Pi * static_cast<float>(side) / RoundSides;
-        const float y = std::cos(polar);
-        const float r = std::sin(polar);
-        return Vector3{r * std::cos(around) * h.x, y * (h.y - stretch) + shift, r * std::sin(around) * h.z};
+        const float y = Mathf::Cos(polar);
+        const float r = Mathf::Sin(polar);
+        return Vector3{r * Mathf::Cos(around) * h.x, y * (h.y - stretch) + shift, r * Mathf::Sin(around) * h.z};
     };
     for (int ring = 0; ring < rings; ++ring)
         for (int side = 0; side < RoundSides; ++side) {
@@ -136,7 +138,8 @@ void Sphere(std::vector<ShapeVertex>& out, Vector3 h, float stretch) {
         for (int side = 0; side < RoundSides; ++side) {
             const float a0 = 2 * Pi * static_cast<float>(side) / RoundSides;
             const float a1 = 2 * Pi * static_cast<float>(side + 1) / RoundSides;
-            const Vector3 p0{std::cos(a0) * h.x, 0, std::sin(a0) * h.z}, p1{std::cos(a1) * h.x, 0, std::sin(a1) * h.z};
+            const Vector3 p0{Mathf::Cos(a0) * h.x, 0, Mathf::Sin(a0) * h.z};
+            const Vector3 p1{Mathf::Cos(a1) * h.x, 0, Mathf::Sin(a1) * h.z};
             const Vector3 s{0, stretch, 0};
             Quad(out, p0 - s, p1 - s, p1 + s, p0 + s);
         }

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/math/Elementary.h"
+
 namespace Platform {
 
 namespace {
@@ -33,7 +35,7 @@ float ElasticPhase(float& amplitude, float period)
         amplitude = 1.0f;
         return period / 4.0f;
     }
-    return period / TwoPi * std::asin(1.0f / amplitude);
+    return period / TwoPi * Mathf::Asin(1.0f / amplitude);
 }
 
 constexpr std::array<std::string_view, 31> Names = {
@@ -60,9 +62,9 @@ float Evaluate(Ease ease, float t, float overshoot, float period)
 
     switch (ease) {
     case Ease::Linear: return t;
-    case Ease::InSine: return 1.0f - std::cos(t * HalfPi);
-    case Ease::OutSine: return std::sin(t * HalfPi);
-    case Ease::InOutSine: return -0.5f * (std::cos(Pi * t) - 1.0f);
+    case Ease::InSine: return 1.0f - Mathf::Cos(t * HalfPi);
+    case Ease::OutSine: return Mathf::Sin(t * HalfPi);
+    case Ease::InOutSine: return -0.5f * (Mathf::Cos(Pi * t) - 1.0f);
     case Ease::InQuad: return t * t;
     case Ease::OutQuad: return -t * (t - 2.0f);
     case Ease::InOutQuad:
@@ -87,11 +89,11 @@ float Evaluate(Ease ease, float t, float overshoot, float period)
         if (t < 0.5f) return 16.0f * t * t * t * t * t;
         t = 2.0f * t - 2.0f;
         return 0.5f * (t * t * t * t * t + 2.0f);
-    case Ease::InExpo: return std::pow(2.0f, 10.0f * (t - 1.0f));
-    case Ease::OutExpo: return 1.0f - std::pow(2.0f, -10.0f * t);
+    case Ease::InExpo: return Mathf::Pow(2.0f, 10.0f * (t - 1.0f));
+    case Ease::OutExpo: return 1.0f - Mathf::Pow(2.0f, -10.0f * t);
     case Ease::InOutExpo:
-        if (t < 0.5f) return 0.5f * std::pow(2.0f, 10.0f * (2.0f * t - 1.0f));
-        return 0.5f * (2.0f - std::pow(2.0f, -10.0f * (2.0f * t - 1.0f)));
+        if (t < 0.5f) return 0.5f * Mathf::Pow(2.0f, 10.0f * (2.0f * t - 1.0f));
+        return 0.5f * (2.0f - Mathf::Pow(2.0f, -10.0f * (2.0f * t - 1.0f)));
     case Ease::InCirc: return -(std::sqrt(1.0f - t * t) - 1.0f);
     case Ease::OutCirc: t -= 1.0f; return std::sqrt(1.0f - t * t);
     case Ease::InOutCirc:
@@ -103,13 +105,13 @@ float Evaluate(Ease ease, float t, float overshoot, float period)
         float amplitude = overshoot;
         const float s = ElasticPhase(amplitude, period);
         t -= 1.0f;
-        return -(amplitude * std::pow(2.0f, 10.0f * t) * std::sin((t - s) * TwoPi / period));
+        return -(amplitude * Mathf::Pow(2.0f, 10.0f * t) * Mathf::Sin((t - s) * TwoPi / period));
     }
     case Ease::OutElastic: {
         if (period <= 0.0f) period = 0.3f;
         float amplitude = overshoot;
         const float s = ElasticPhase(amplitude, period);
-        return amplitude * std::pow(2.0f, -10.0f * t) * std::sin((t - s) * TwoPi / period) + 1.0f;
+        return amplitude * Mathf::Pow(2.0f, -10.0f * t) * Mathf::Sin((t - s) * TwoPi / period) + 1.0f;
     }
     case Ease::InOutElastic: {
         if (period <= 0.0f) period = 0.3f * 1.5f;
@@ -117,8 +119,8 @@ float Evaluate(Ease ease, float t, float overshoot, float period)
         const float s = ElasticPhase(amplitude, period);
         // Curve over a doubled time axis, as the classic formulation has it.
         t = 2.0f * t - 1.0f;
-        if (t < 0.0f) return -0.5f * (amplitude * std::pow(2.0f, 10.0f * t) * std::sin((t - s) * TwoPi / period));
-        return amplitude * std::pow(2.0f, -10.0f * t) * std::sin((t - s) * TwoPi / period) * 0.5f + 1.0f;
+        if (t < 0.0f) return -0.5f * (amplitude * Mathf::Pow(2.0f, 10.0f * t) * Mathf::Sin((t - s) * TwoPi / period));
+        return amplitude * Mathf::Pow(2.0f, -10.0f * t) * Mathf::Sin((t - s) * TwoPi / period) * 0.5f + 1.0f;
     }
     case Ease::InBack: return t * t * ((overshoot + 1.0f) * t - overshoot);
     case Ease::OutBack: t -= 1.0f; return t * t * ((overshoot + 1.0f) * t + overshoot) + 1.0f;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/math/Elementary.h"
+
 namespace Platform {
 
 namespace {
@@ -418,7 +420,7 @@ void Pool::Apply(Slot& s)
         if (!access) break;
         // Half-swings over the whole tween; the envelope (1 - e) brings it to rest on the start.
         const double swings = std::max(2.0, std::floor(static_cast<double>(s.count) * s.duration));
-        double wave = std::sin(Pi * swings * e);
+        double wave = Mathf::Sin(Pi * swings * e);
         if (wave < 0.0) wave *= s.elasticity;
         wave *= 1.0 - e;
         access->set(FromValue4<Vector3>(Add(s.start, s.param, wave)));

@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
+#include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/render/Screen.h"
@@ -42,9 +43,9 @@ float Canvas::GetScaleFactor() const {
     if (!usable(referenceResolution.x) || !usable(referenceResolution.y) || !usable(screen.x) || !usable(screen.y))
         return 1.0f;
     float match = std::isfinite(matchWidthOrHeight) ? Mathf::Clamp01(matchWidthOrHeight) : 0.5f;
-    float logWidth = std::log2(screen.x / referenceResolution.x);
-    float logHeight = std::log2(screen.y / referenceResolution.y);
-    return std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, match));
+    float logWidth = Mathf::Log2(screen.x / referenceResolution.x);
+    float logHeight = Mathf::Log2(screen.y / referenceResolution.y);
+    return Mathf::Exp2(Mathf::LerpUnclamped(logWidth, logHeight, match));
 }
 
 bool Canvas::IsRootCanvas() const {

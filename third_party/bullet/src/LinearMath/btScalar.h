@@ -21,6 +21,9 @@ subject to the following restrictions:
 #endif
 
 #include <math.h>
+#ifdef LASTSPOT_ELEMENTARY
+#include "platform/math/Elementary.h"
+#endif
 #include <stdlib.h>  //size_t for MSVC 6.0
 #include <float.h>
 
@@ -495,6 +498,34 @@ inline int btIsDoublePrecision()
 	#endif
 	}
 	SIMD_FORCE_INLINE btScalar btFabs(btScalar x) { return fabsf(x); }
+#ifdef LASTSPOT_ELEMENTARY
+	// Last Spot: the game's own elementary functions, computed alike on every platform.
+	SIMD_FORCE_INLINE btScalar btCos(btScalar x) { return Platform::Mathf::Cos(x); }
+	SIMD_FORCE_INLINE btScalar btSin(btScalar x) { return Platform::Mathf::Sin(x); }
+	SIMD_FORCE_INLINE btScalar btTan(btScalar x) { return Platform::Mathf::Tan(x); }
+	SIMD_FORCE_INLINE btScalar btAcos(btScalar x)
+	{
+		if (x < btScalar(-1))
+			x = btScalar(-1);
+		if (x > btScalar(1))
+			x = btScalar(1);
+		return Platform::Mathf::Acos(x);
+	}
+	SIMD_FORCE_INLINE btScalar btAsin(btScalar x)
+	{
+		if (x < btScalar(-1))
+			x = btScalar(-1);
+		if (x > btScalar(1))
+			x = btScalar(1);
+		return Platform::Mathf::Asin(x);
+	}
+	SIMD_FORCE_INLINE btScalar btAtan(btScalar x) { return Platform::Mathf::Atan(x); }
+	SIMD_FORCE_INLINE btScalar btAtan2(btScalar x, btScalar y) { return Platform::Mathf::Atan2(x, y); }
+	SIMD_FORCE_INLINE btScalar btExp(btScalar x) { return Platform::Mathf::Exp(x); }
+	SIMD_FORCE_INLINE btScalar btLog(btScalar x) { return Platform::Mathf::Log(x); }
+	SIMD_FORCE_INLINE btScalar btPow(btScalar x, btScalar y) { return Platform::Mathf::Pow(x, y); }
+	SIMD_FORCE_INLINE btScalar btFmod(btScalar x, btScalar y) { return fmodf(x, y); }
+#else
 	SIMD_FORCE_INLINE btScalar btCos(btScalar x) { return cosf(x); }
 	SIMD_FORCE_INLINE btScalar btSin(btScalar x) { return sinf(x); }
 	SIMD_FORCE_INLINE btScalar btTan(btScalar x) { return tanf(x); }
@@ -521,6 +552,7 @@ inline int btIsDoublePrecision()
 	SIMD_FORCE_INLINE btScalar btPow(btScalar x, btScalar y) { return powf(x, y); }
 	SIMD_FORCE_INLINE btScalar btFmod(btScalar x, btScalar y) { return fmodf(x, y); }
 
+#endif//LASTSPOT_ELEMENTARY
 #endif//BT_USE_DOUBLE_PRECISION
 
 #define SIMD_PI btScalar(3.1415926535897932384626433832795029)
