@@ -7,6 +7,9 @@ Usage: tools/levelgen.py [OUTPUT_DIR]   (default: content/levels next to this to
 import json, math, os, sys, tempfile
 
 LEVEL_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "levels")
+if sys.argv[1:2] in (["-h"], ["--help"]) or (len(sys.argv) > 1 and sys.argv[1].startswith("-") and sys.argv[1:] != ["--check"]):
+    print(__doc__.strip())
+    sys.exit(0 if sys.argv[1] in ("-h", "--help") else 2)
 CHECK = sys.argv[1:] == ["--check"]
 OUT = sys.argv[1] if len(sys.argv) > 1 and not CHECK else LEVEL_DIR
 RAMP_HALF = 4.0 * math.cos(math.radians(15))   # half the ramp's ground length
@@ -57,14 +60,14 @@ LEVELS = [
         # Spots at an angle: a straight run in parks crooked.
         dict(L=56, spots=2, pitch=5.2, yaw=25, targets=[[-3, 0, 3]], coins=[(0, 18), (0, 22)]),
     ]),
-    dict(name="Level7", title="Double Splash", opponents=5, width=24, lane=3.0, player=3, accel=29.5, sections=[
+    dict(name="Level7", title="Double Splash", opponents=5, width=24, lane=3.0, player=3, accel=30.5, sections=[
         # Two jumps over two channels, a check point between them.
         dict(L=76, spots=4, gates=[30], targets=[[-4, 0, 4], [-5, 0, 5]], ramps=[(12, None), (32, None)],
              water=[(None, None, 20.5, 27.5), (None, None, 40.5, 47.5)], checkpoints=[30, "final"]),
         dict(L=54, spots=2, targets=[[-2.5, 0, 2.5]], water=[(-12, -6, 14, 36), (6, 12, 14, 36)],
              coins=[(0, 20), (0, 24)]),
     ]),
-    dict(name="Level8", title="Sweeper", opponents=6, width=24, lane=3.0, player=3, accel=29.0, sections=[
+    dict(name="Level8", title="Sweeper", opponents=6, width=24, lane=3.0, player=3, accel=30.0, sections=[
         # A hazard sweeps across the whole track: time the crossing.
         dict(L=64, spots=4, targets=[[-5, 0, 5]], sweepers=[(26, -10, 10, 0.12)], checkpoints=["final"],
              coins=[(0, 14), (0, 18)]),
@@ -103,7 +106,7 @@ LEVELS = [
         dict(L=52, spots=2, pitch=7, spot_hazards=True, targets=[[-3.5, 3.5]],
              hazards=[(x, z) for x in (-7, 7) for z in (22, 26, 30)]),
     ]),
-    dict(name="Level13", title="Ferry Hops", opponents=6, width=26, lane=3.0, player=3, accel=29.5, sections=[
+    dict(name="Level13", title="Ferry Hops", opponents=6, width=26, lane=3.0, player=3, accel=31.25, sections=[
         # A jump over water in every section.
         dict(L=62, spots=5, targets=[[-6, 0, 6]], ramps=[(14, None)], water=[(None, None, 22.5, 29.5)],
              checkpoints=["final"]),
@@ -119,7 +122,7 @@ LEVELS = [
         dict(L=60, spots=3, targets=[[-5, 0, 5]], sweepers=[(24, -11, 11, 0.18)], checkpoints=["final"]),
         dict(L=54, spots=2, targets=[[-3, 3]], movers=[(-8, 12, 30, 0.2), (8, 30, 12, 0.2)]),
     ]),
-    dict(name="Level15", title="Slalom", opponents=6, width=26, lane=3.0, player=3, accel=32.25, sections=[
+    dict(name="Level15", title="Slalom", opponents=6, width=26, lane=3.0, player=3, accel=32.0, sections=[
         # Two walls across, the first open on the left, the second on the right.
         dict(L=84, spots=5, gates=[27, 53], targets=[[-8, -6, -4], [4, 6, 8], [-6, 0, 6]],
              narrows=[(24, [(-13, 2)]), (50, [(-2, 13)])], checkpoints=[27, 53]),
@@ -127,7 +130,7 @@ LEVELS = [
              checkpoints=["final"]),
         dict(L=52, spots=2, targets=[[-3, 3]], water=[(-13, -7, 10, 32), (7, 13, 10, 32)]),
     ]),
-    dict(name="Level16", title="Storm Front", opponents=7, width=28, lane=2.8, player=4, accel=29.0, sections=[
+    dict(name="Level16", title="Storm Front", opponents=7, width=28, lane=2.8, player=4, accel=30.0, sections=[
         dict(L=70, spots=6, targets=[[-7, 0, 7]], ramps=[(16, None)], water=[(None, None, 24.5, 31.5)],
              forces=[dict(z=40, l=8, dir=[-1, 0, 0], force=3)], checkpoints=["final"]),
         dict(L=60, spots=3, targets=[[-7, -3, 1]], water=[(10, 14, 12, 40)],

@@ -38,30 +38,36 @@ T* MemoCast(Base* p) {
         return p;
     } else {
         if (!p) return nullptr;
-        using Memo = Detail::CastMemo<Target, std::remove_cv_t<Base>>;
-        const std::type_info* type = &typeid(*p);
-        const auto key = reinterpret_cast<uintptr_t>(type);
-        std::atomic<uint64_t>& slot = Memo::slots[(key >> 4) % Memo::Slots];
-        const uint64_t word = slot.load(std::memory_order_relaxed);
-        if (sizeof(uintptr_t) == 8 && key < (uint64_t(1) << 48) && (word >> 16) == key) {
-            const uint64_t low = word & 0xFFFF;
-            if (low == Memo::NoT) return nullptr;
-            auto* bytes = reinterpret_cast<unsigned char*>(const_cast<std::remove_cv_t<Base>*>(p));
-            return reinterpret_cast<T*>(bytes + (static_cast<std::ptrdiff_t>(low) - 0x8000));
-        }
-        T* t = dynamic_cast<T*>(p);
-        if (sizeof(uintptr_t) == 8 && key < (uint64_t(1) << 48)) {
-            uint64_t low = Memo::NoT;
-            if (t) {
-                const std::ptrdiff_t d = reinterpret_cast<const unsigned char*>(t) -
-                                         reinterpret_cast<const unsigned char*>(p);
-                // A distance past the field's room is never kept; the cast answers it every time.
-                low = d >= -0x8000 && d < 0x7FFF ? static_cast<uint64_t>(d + 0x8000) : Memo::NoT;
-                if (low == Memo::NoT) return t;
+        if constexpr (sizeof(uintptr_t) != 8) {
+            // No room in a word for an address and a distance: the cast answers every time.
+            return dynamic_cast<T*>(p);
+        } else {
+            using Memo = Detail::CastMemo<Target, std::remove_cv_t<Base>>;
+            const std::type_info* type = &typeid(*p);
+            const uint64_t key = reinterpret_cast<uintptr_t>(type);
+            const bool fits = key < (uint64_t(1) << 48);
+            std::atomic<uint64_t>& slot = Memo::slots[(key >> 4) % Memo::Slots];
+            const uint64_t word = slot.load(std::memory_order_relaxed);
+            if (fits && (word >> 16) == key) {
+                const uint64_t low = word & 0xFFFF;
+                if (low == Memo::NoT) return nullptr;
+                auto* bytes = reinterpret_cast<unsigned char*>(const_cast<std::remove_cv_t<Base>*>(p));
+                return reinterpret_cast<T*>(bytes + (static_cast<std::ptrdiff_t>(low) - 0x8000));
             }
-            slot.store((uint64_t(key) << 16) | low, std::memory_order_relaxed);
+            T* t = dynamic_cast<T*>(p);
+            if (fits) {
+                uint64_t low = Memo::NoT;
+                if (t) {
+                    const std::ptrdiff_t d = reinterpret_cast<const unsigned char*>(t) -
+                                             reinterpret_cast<const unsigned char*>(p);
+                    // A distance past the field's room is never kept; the cast answers it every time.
+                    low = d >= -0x8000 && d < 0x7FFF ? static_cast<uint64_t>(d + 0x8000) : Memo::NoT;
+                    if (low == Memo::NoT) return t;
+                }
+                slot.store((key << 16) | low, std::memory_order_relaxed);
+            }
+            return t;
         }
-        return t;
     }
 }
 
