@@ -51,7 +51,8 @@ void ExpectSameAsDynamicCast(const std::vector<std::unique_ptr<Component>>& all)
     // Twice over: the first pass learns, the second answers from the memo.
     for (int pass = 0; pass < 2; ++pass)
         for (const auto& c : all) {
-            SCOPED_TRACE(typeid(*c).name());
+            const Component& component = *c;
+            SCOPED_TRACE(typeid(component).name());
             EXPECT_EQ(MemoCast<T>(c.get()), dynamic_cast<T*>(c.get()));
         }
 }
