@@ -48,18 +48,6 @@ int IntValue(const EventArgs* args) {
     return i ? i->value : 0;
 }
 
-// The buttons that lead on from a result, in the order a player meets them: the win screen's NEXT
-// (once the coin shower has paid), the leaderboard's CONTINUE (once it has climbed), the fail
-// screen's RESTART.
-constexpr std::string_view NextButton = "WinPanel/NextButton";
-constexpr std::string_view ContinueButton = "LeaderBoardPanel/ContinueButton";
-constexpr std::string_view RestartButton = "FailPanel/RestartButton";
-constexpr std::string_view ResultButtons[] = {NextButton, ContinueButton, RestartButton};
-// A level the bot gave up on (it ran out of time) shows no result screen: the bot restarts it from
-// the settings, as a stuck player would.
-constexpr std::string_view SettingsButton = "GamePanel/SettingsButton";
-constexpr std::string_view SettingsRestartButton = "SettingsPanel/Card/RestartButton";
-constexpr std::string_view GiveUpButtons[] = {SettingsRestartButton, SettingsButton};
 constexpr std::string_view ShopOpenButton = "ShopOpenButton";
 constexpr std::string_view ShopBackButton = "ShopPanel/BackButton";
 

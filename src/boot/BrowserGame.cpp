@@ -7,6 +7,7 @@
 
 #include "boot/DebugOverlay.h"
 #include "boot/GameHost.h"
+#include "boot/MenuHand.h"
 #include "boot/PauseControl.h"
 #include "boot/PlayerBot.h"
 #include "platform/audio/AudioSystem.h"
@@ -52,6 +53,7 @@ struct BrowserSession {
     ScreenReader eyes;
     const BotView* view = nullptr;  // this frame's look, before its step
     std::optional<PlayerBot> bot;
+    MenuHand hand;  // the bot's hand on the result screens
     long frames = 0;
     long lastFind = -100;
     std::string state;
@@ -103,7 +105,13 @@ struct BrowserSession {
             Find();
             // One look a frame: the reader measures speeds between looks.
             view = eyes.Valid() ? &eyes.Look() : nullptr;
-            if (bot && ui && view) ApplyFinger(*ui, bot->Think(*view, seconds));
+            // On a result screen the bot goes on as a player does (NEXT, CONTINUE, RESTART after a
+            // lost race); in the race it drives.
+            if (bot && ui && OnResultScreen()) {
+                // The driving finger comes off first: the hand's touch is a new one.
+                if (ui->IsPointerDown() && !hand.Holding()) ui->InjectPointerCancel(ui->ActivePointerId());
+                hand.Step(engine.Scenes(), *ui, ResultButtons);
+            } else if (bot && ui && view) ApplyFinger(*ui, bot->Think(*view, seconds));
             game->RunFrames(1, seconds);
         }
         drawing.overlayText = control.Stopped() ? (control.PausedByPlayer() ? "Paused\nEsc to play on" : "Paused") : "";
@@ -120,7 +128,17 @@ struct BrowserSession {
         if (eyes.Valid() || frames - lastFind < 25) return;
         eyes.Find(game->GetEngine().Scenes());
         lastFind = frames;
-        if (eyes.Valid() && bot) bot->BeginLevel();
+        if (eyes.Valid() && bot) {
+            bot->BeginLevel();
+            hand.Reset();
+        }
+    }
+
+    bool OnResultScreen() const {
+        Platform::Rect rect;
+        for (std::string_view path : ResultButtons)
+            if (ReachableButton(game->GetEngine().Scenes(), *ui, path, rect)) return true;
+        return hand.Holding();
     }
 
     void Pause() {

@@ -13,6 +13,19 @@ class UISystem;
 
 namespace Zo::Boot {
 
+// The buttons that lead on from a result, in the order a player meets them: the win screen's NEXT
+// (once the coin shower has paid), the leaderboard's CONTINUE (once it has climbed), the fail
+// screen's RESTART.
+constexpr std::string_view NextButton = "WinPanel/NextButton";
+constexpr std::string_view ContinueButton = "LeaderBoardPanel/ContinueButton";
+constexpr std::string_view RestartButton = "FailPanel/RestartButton";
+constexpr std::string_view ResultButtons[] = {NextButton, ContinueButton, RestartButton};
+// A level the bot gave up on (it ran out of time) shows no result screen: the bot restarts it from
+// the settings, as a stuck player would.
+constexpr std::string_view SettingsButton = "GamePanel/SettingsButton";
+constexpr std::string_view SettingsRestartButton = "SettingsPanel/Card/RestartButton";
+constexpr std::string_view GiveUpButtons[] = {SettingsRestartButton, SettingsButton};
+
 // The bot's hand on the screens between levels. It presses a button the way a player does: a
 // touch at the middle of the button's screen rectangle, put down on one frame and lifted on the
 // next. It only presses a button that has come to rest (the same rectangle for a few frames, so a
