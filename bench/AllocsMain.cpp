@@ -28,6 +28,7 @@
 #include "boot/AutoplayRun.h"
 #include "boot/GameHost.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/PhysicsHeap.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Log.h"
 
@@ -201,5 +202,12 @@ int main(int argc, char** argv) {
                 total.sceneFrames, total.sceneAllocations, total.frames, total.allocations,
                 total.frames ? static_cast<double>(total.allocations) / static_cast<double>(total.frames) : 0.0,
                 total.worst, total.framesAllocating);
+    // The physics takes its room from a heap of its own (a reserve taken at start-up, then the
+    // system heap); its blocks from the system are counted above with everything else.
+    const Platform::PhysicsHeap::Counts heap = Platform::PhysicsHeap::Tally();
+    std::printf("physics heap: %llu blocks cut from its reserve (%llu KB), %llu from the system heap, %llu handed out "
+                "again\n",
+                static_cast<unsigned long long>(heap.fromReserve), static_cast<unsigned long long>(heap.reserveUsed / 1024),
+                static_cast<unsigned long long>(heap.fromSystem), static_cast<unsigned long long>(heap.reused));
     return total.allocations == 0 ? 0 : 1;
 }

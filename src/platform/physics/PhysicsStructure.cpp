@@ -154,7 +154,8 @@ void PhysicsWorld::Impl::BuildBody(BodyRec& b) {
         for (ColliderRec* r : b.solids) b.compound->addChildShape(r->local, r->shape.get());
         if (!b.kinematic) {
             // Centre of mass and inertia from the shapes, the mass spread by volume.
-            std::vector<btScalar> masses;
+            PhysicsHeap::Vector<btScalar> masses;
+            masses.reserve(b.solids.size());
             float total = 0;
             for (ColliderRec* r : b.solids) total += VolumeOf(*r->shape);
             for (ColliderRec* r : b.solids)

@@ -23,10 +23,10 @@ using namespace PhysicsDetail;
 namespace {
 PhysicsWorld* cachedWorld = nullptr;
 
-// Bullet's heap goes through the C++ allocator like everything else, so that allocation counts
-// (benchmarks) see it too.
-void* BulletAlloc(size_t size) { return ::operator new(size); }
-void BulletFree(void* p) { ::operator delete(p); }
+// Bullet's heap is the physics heap, which reuses what was freed and asks the C++ allocator for
+// the rest, so that allocation counts (benchmarks, lastspot_allocs) see what it takes anew.
+void* BulletAlloc(size_t size) { return PhysicsHeap::Allocate(size); }
+void BulletFree(void* p) { PhysicsHeap::Free(p); }
 void RouteBulletAllocations() {
     static const bool routed = [] {
         btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);

@@ -21,6 +21,7 @@
 #include "platform/core/SlotMap.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsHeap.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -62,8 +63,9 @@ enum class Mobility : uint8_t { Static, Kinematic, Dynamic };
 // colliders, triggers, meshes of kinematic bodies), or not at all.
 enum class Role : uint8_t { None, Child, Unit };
 
-// What a Bullet collision object stands for (its user pointer).
-struct Unit {
+// What a Bullet collision object stands for (its user pointer). The records live on the physics
+// heap, as Bullet's own objects do.
+struct Unit : PhysicsHeap::Pooled {
     explicit Unit(UnitKind k) : unitKind(k) {}
     UnitKind unitKind;
 };
@@ -125,7 +127,7 @@ struct BodyRec : Unit {
     ObjectId id;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
-    std::vector<ColliderRec*> solids;  // compound children in order
+    PhysicsHeap::Vector<ColliderRec*> solids;  // compound children in order
     bool compoundShape = false;
     // Centre of mass and principal axes in the object's frame.
     btTransform principal = btTransform::getIdentity();
@@ -143,7 +145,7 @@ struct BodyRec : Unit {
     uint32_t version = 0;
 };
 
-struct JointRec {
+struct JointRec : PhysicsHeap::Pooled {
     FixedJoint* joint = nullptr;
     ObjectId id;
     std::unique_ptr<btFixedConstraint> constraint;
@@ -269,9 +271,9 @@ struct PhysicsWorld::Impl {
     bool allReadd = false;
     bool rebuildPending = false;  // a poll or a rule change flagged a record for the passes of SyncStructure
 
-    std::vector<ContactRec> previous, current;
-    std::vector<ContactRec> triggerOverlaps;  // found by the step's pair pass, gathered after it
-    std::vector<Event> events;
+    PhysicsHeap::Vector<ContactRec> previous, current;
+    PhysicsHeap::Vector<ContactRec> triggerOverlaps;  // found by the step's pair pass, gathered after it
+    PhysicsHeap::Vector<Event> events;
     std::vector<const btCollisionObject*> overlapObjects;
     std::vector<const btDbvtNode*> rayStack;  // the tree walk of a ray (PhysicsQueries.cpp)
     std::vector<std::pair<uint64_t, BodyRec*>> writeOrder;
