@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
                 total.worst, total.framesAllocating);
     // The physics takes its room from a heap of its own (a reserve taken at start-up, then the
     // system heap); its blocks from the system are counted above with everything else.
-    const Platform::PhysicsHeap::Counts heap = Platform::PhysicsHeap::Tally();
+    const Platform::BlockHeap::Counts heap = Platform::PhysicsHeap::Tally();
     std::printf("physics heap: %llu blocks cut from its reserve (%llu KB), %llu from the system heap, %llu handed out "
                 "again\n",
                 static_cast<unsigned long long>(heap.fromReserve), static_cast<unsigned long long>(heap.reserveUsed / 1024),

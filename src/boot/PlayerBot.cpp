@@ -307,7 +307,9 @@ void ApplyFinger(Platform::UISystem& ui, const std::vector<FingerAction>& action
     }
 }
 
-PlayerBot::PlayerBot(std::uint64_t seed, BotSkill s) : skill(s), random(seed ^ 0xB07B07B07ull) {}
+PlayerBot::PlayerBot(std::uint64_t seed, BotSkill s) : skill(s), random(seed ^ 0xB07B07B07ull) {
+    thought.reserve(8);  // a frame's touches: a release and a press at most, and some moves
+}
 
 void PlayerBot::BeginLevel() {
     state = State::Waiting;

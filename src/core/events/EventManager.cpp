@@ -36,6 +36,12 @@ bool EventManager::Valid(EventTypes eventType) {
     return i >= 0 && i < Events::EventTypeCount;
 }
 
+// The snapshots a raise takes of its listeners have their room from the start, for raises inside
+// raises too: the level's start, raised in the middle of play, allocates nothing.
+EventManager::EventManager() {
+    for (int depth = 0; depth < 4; ++depth) snapshots.emplace_back().reserve(64);
+}
+
 EventManager::~EventManager() {
     for (auto& list : events) CloseAll(list);
     CloseAll(onStationary);

@@ -37,7 +37,7 @@ class EventManager final : private Platform::ConnectionSource {
 public:
     using Multicast = std::vector<Events::Listener>;
 
-    EventManager() = default;
+    EventManager();
     ~EventManager();
     EventManager(const EventManager&) = delete;
     EventManager& operator=(const EventManager&) = delete;

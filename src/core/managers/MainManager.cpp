@@ -125,6 +125,7 @@ void MainManager::Initialize() {
 
     eventManager = std::make_unique<EventManager>();
     eventManager->Initialize();
+    GetHaptics();  // made now rather than at the first crash, in the middle of a race
 
     if (!Require(currencyManager.Get(), 3, "currencyManager")) return;
     currencyManager->Initialize();

@@ -123,6 +123,8 @@ void AudioSource::SetTime(float seconds) {
 }
 
 void AudioSource::OnEnable() {
+    // Room for a few overlapping one-shots (a crash on a crash) before the first is played.
+    if (oneShots.capacity() == 0) oneShots.reserve(4);
     if (AudioSystem* s = AudioSystem::Current()) AttachSystem(s);
     if (playOnAwake && clip) Play();
 }

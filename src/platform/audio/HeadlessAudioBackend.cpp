@@ -8,8 +8,11 @@ namespace Platform {
 
 void HeadlessAudioBackend::StartVoice(const AudioVoice& voice, const AudioPlayEvent& play) {
     plays.Push(play);
-    auto it = playsPerClip.find(play.clip);
-    if (it == playsPerClip.end()) it = playsPerClip.emplace(play.clip, 0).first;
+    auto it = std::find_if(playsPerClip.begin(), playsPerClip.end(), [&](const auto& e) { return e.first == play.clip; });
+    if (it == playsPerClip.end()) {
+        playsPerClip.emplace_back(play.clip, 0);
+        it = playsPerClip.end() - 1;
+    }
     ++it->second;
     voices.push_back(voice);
 }
@@ -42,8 +45,9 @@ void HeadlessAudioBackend::UpdateGroup(const AudioGroupState& group) {
 }
 
 size_t HeadlessAudioBackend::CountPlays(std::string_view clip) const {
-    const auto it = playsPerClip.find(clip);
-    return it == playsPerClip.end() ? 0 : it->second;
+    for (const auto& [name, count] : playsPerClip)
+        if (name == clip) return count;
+    return 0;
 }
 
 const AudioVoice* HeadlessAudioBackend::FindVoice(VoiceId id) const {

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -16,7 +16,10 @@ namespace Platform {
 // a batch run of any length holds the same memory.
 class HeadlessAudioBackend final : public IAudioBackend {
 public:
-    explicit HeadlessAudioBackend(size_t keptPlays = RecentLog<AudioPlayEvent>::DefaultCapacity) : plays(keptPlays) {}
+    explicit HeadlessAudioBackend(size_t keptPlays = RecentLog<AudioPlayEvent>::DefaultCapacity) : plays(keptPlays) {
+        playsPerClip.reserve(64);
+        voices.reserve(64);
+    }
 
     void StartVoice(const AudioVoice& voice, const AudioPlayEvent& play) override;
     void StopVoice(VoiceId id) override;
@@ -53,8 +56,9 @@ private:
     const AudioGroupState* Group(const AudioMixerGroup* group) const;
     const AudioGroupState* Group(std::string_view name) const;
     RecentLog<AudioPlayEvent> plays;
-    // One entry per clip name ever played: bounded by the content, not by the length of the run.
-    std::map<std::string, size_t, std::less<>> playsPerClip;
+    // One entry per clip name ever played: bounded by the content, not by the length of the run;
+    // a short list, looked through in order.
+    std::vector<std::pair<std::string, size_t>> playsPerClip;
     std::vector<AudioVoice> voices;
     std::vector<GroupEntry> groups;
     long frames = 0;

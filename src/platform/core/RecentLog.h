@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -53,6 +54,9 @@ public:
         ++total;
         if (capacity == 0) return;
         if (slots.size() < capacity) {
+            // The room for the whole log (up to a bound) comes with the first record, so that
+            // filling it up does not allocate now and then through a long run.
+            if (slots.capacity() == 0) slots.reserve(std::min<std::size_t>(capacity, 4096));
             slots.push_back(record);
             return;
         }

@@ -2,10 +2,22 @@
 
 #include <exception>
 
+#include "platform/core/BlockHeap.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace Platform {
+
+namespace {
+BlockHeap& FrameHeap() {
+    // Never destroyed: a routine held by a static may end after every destructor ran.
+    static BlockHeap* heap = new BlockHeap(std::size_t(256) << 10);
+    return *heap;
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return FrameHeap().Allocate(size); }
+void Routine::promise_type::operator delete(void* p) noexcept { FrameHeap().Free(p); }
 
 void Routine::promise_type::unhandled_exception() {
     try {

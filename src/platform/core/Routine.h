@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -40,6 +41,10 @@ public:
         }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from a heap of their own that reuses them by size: a routine started during
+        // a race (a panel's fade, a timer's wait) asks the system heap for nothing.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p) noexcept;
     };
 
     Routine() = default;

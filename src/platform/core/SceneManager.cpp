@@ -8,7 +8,12 @@
 
 namespace Platform {
 
-SceneManager::SceneManager() : templates(std::make_unique<Scene>("(templates)", "", false)) {}
+SceneManager::SceneManager() : templates(std::make_unique<Scene>("(templates)", "", false)) {
+    // Room for a level's running components and its starts, taken once: an object switched on in
+    // the middle of a race (a parked car's copy) joins the lists without allocating.
+    for (auto& list : hookLists) list.reserve(1024);
+    pendingStart.reserve(256);
+}
 
 SceneManager::~SceneManager() = default;
 

@@ -108,7 +108,12 @@ private:
 
     Slot& SlotAt(uint32_t i) { return chunks[i >> ChunkBits][i & (ChunkSize - 1)]; }
     const Slot& SlotAt(uint32_t i) const { return chunks[i >> ChunkBits][i & (ChunkSize - 1)]; }
-    void Grow() { chunks.push_back(std::make_unique<Slot[]>(ChunkSize)); }
+    // The free list takes its room with the slots (it can hold no more), so that an erase never
+    // allocates.
+    void Grow() {
+        chunks.push_back(std::make_unique<Slot[]>(ChunkSize));
+        freeList.reserve(Capacity());
+    }
 
     // Chunks keep entries in place while the map grows.
     std::vector<std::unique_ptr<Slot[]>> chunks;

@@ -29,6 +29,7 @@ bool WriteAll(int fd, std::string_view data) {
 
 JsonlAnalyticsSink::JsonlAnalyticsSink(std::string dir, Clock clock, Logger logger)
     : clock(std::move(clock)), logger(std::move(logger)) {
+    lineRoom.reserve(256);  // a line is written in the middle of play: its room is there already
     if (dir.empty()) dir = ".";
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     filePath = dir + "/" + std::string(FileName);

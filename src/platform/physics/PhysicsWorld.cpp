@@ -40,7 +40,8 @@ PhysicsWorld::Impl::Impl() {
     filter.rules = &rules;
     gCompoundChildShapePairCallback = &ChildShapesCollide;
     gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
-    for (auto& s : subscribers) s.reserve(32);
+    for (auto& s : subscribers) s.reserve(128);
+    streams.Reserve(256);
     previous.reserve(64);
     current.reserve(64);
     events.reserve(32);

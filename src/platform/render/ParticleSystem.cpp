@@ -39,7 +39,12 @@ void ParticleSystem::ForEach(bool withChildren, F&& f) {
         return;
     }
     // Inactive children too: playing a parent readies what it will show once they are switched on.
-    for (ParticleSystem* p : GetGameObject()->GetComponentsInChildren<ParticleSystem>(true)) f(*p);
+    // Walked in place (no list made): a tyre's smoke starts in the middle of a race.
+    GetGameObject()->Walk(true, [&](const GameObject& go) {
+        for (const auto& c : go.Components())
+            if (auto* p = MemoCast<ParticleSystem>(c.get()); p && !c->IsDestroying()) f(*p);
+        return true;
+    });
 }
 
 void ParticleSystem::Play(bool withChildren) {

@@ -146,7 +146,15 @@ void UISystem::SceneCanvases(std::vector<Canvas*>& out) const {
     for (auto it = keyScratch.begin(); it != end; ++it) out.push_back(it->second);
 }
 
-UISystem::UISystem() = default;
+// The pointer queue and the hit lists take their room up front: a touch during a race allocates
+// nothing.
+UISystem::UISystem() {
+    pending.reserve(32);
+    dispatching.reserve(32);  // the two trade places at every dispatch
+    rootScratch.reserve(32);
+    hitScratch.reserve(64);
+    inCanvasScratch.reserve(64);
+}
 UISystem::~UISystem() = default;
 
 UISystem* UISystem::Current() { return Engine::HasCurrent() ? Engine::Current().GetSystem<UISystem>() : nullptr; }
