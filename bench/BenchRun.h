@@ -27,5 +27,6 @@ inline Zo::Boot::AutoplayOptions EndlessLevel(int level, const std::filesystem::
     options.levels = 1 << 30;
     options.onlyLevel = level;
     options.seed = 1;
+    options.framesShown = false;  // as the batch runs: no frame is drawn
     return options;
 }

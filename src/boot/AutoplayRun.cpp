@@ -21,6 +21,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/Presentation.h"
 #include "platform/ui/UISystem.h"
 #include "leaderboard/LeaderBoardManager.h"
 #include "shop/ShopItemData.h"
@@ -135,6 +136,7 @@ bool AutoplayRun::Start() {
     wallStart = WallNow();
     if (options.levels < 0) options.levels = 0;
     host = std::make_unique<GameHost>(GameOptions{options.dataDir, options.contentDir, options.seed});
+    Platform::Presentation::SetFramesShown(host->GetEngine(), options.framesShown);
 
     // The content is read only once the game has started (the project's layers come first), so the
     // first pin goes without the level count: no stored order means the natural one.

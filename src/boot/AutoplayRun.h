@@ -24,6 +24,7 @@ struct AutoplayOptions {
     float menuDelay = 1.0f;       // game seconds from a result before the bot touches a screen's button
     bool shop = true;             // between levels the bot buys the cheapest car it can afford, and drives it
     long maxFrames = -1;          // a hard stop for the whole run; < 0 for none
+    bool framesShown = true;      // false: no frame of the run is ever drawn (purely visual work is left out)
     BotSkill skill;
     // Writes the run down there (the bot's touches, the frames); kept by the caller.
     Replay* record = nullptr;

@@ -54,6 +54,7 @@ int RunBatch(const CommandLine& line, const std::string& dataDir, bool hasDispla
     options.onlyLevel = play ? play->onlyLevel : line.onlyLevel;
     options.maxFrames = play ? play->maxFrames : line.frames;
     options.shop = !line.noShop;
+    options.framesShown = !line.screenshot.empty();  // the one picture after the run
     options.play = play;
     std::optional<Replay> record;
     if (!line.record.empty()) {

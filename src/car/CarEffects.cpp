@@ -11,6 +11,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Presentation.h"
 #include "platform/render/TrailRenderer.h"
 
 using namespace Platform;
@@ -68,8 +69,10 @@ void CarEffects::SetTireMarks(bool emit) {
     CarAudio* sound = audio.Get();
     tireEffectUpdater.Disconnect();
     if (emit) {
-        tireEffectUpdater =
-            Ticks::EveryFixedUpdate({this, &CarEffects::TireCheck}).AddTo(GetGameObject(), EndOn::Disable);
+        // The marks and the smoke are only seen: a run that never shows a frame casts no rays for them.
+        if (Presentation::FramesShown())
+            tireEffectUpdater =
+                Ticks::EveryFixedUpdate({this, &CarEffects::TireCheck}).AddTo(GetGameObject(), EndOn::Disable);
         if (sound) sound->PlayTireBrake();
     } else {
         for (size_t i = 0; i < tireMarks.size() || i < smokes.size(); ++i) SetTire(i, false);

@@ -148,16 +148,22 @@ TEST_F(AutoplayTest, AWonLevelPaysItsMoneyIntoTheWalletOnceHoweverLongTheBotWait
     EXPECT_EQ(balances[0], balances[1]);
 }
 
+// Also when no frame is ever shown (a batch run leaves out the tyre marks' rays and smoke): what
+// is only seen must not steer a race.
 TEST_F(AutoplayTest, TheSameSeedAndStateGiveTheSameReport) {
-    std::string first, second, other;
-    for (auto [seed, sub, out] : {std::tuple{11ull, "a", &first}, {11ull, "b", &second}, {12ull, "c", &other}}) {
+    std::string first, second, unseen, other;
+    for (auto [seed, sub, shown, out] : {std::tuple{11ull, "a", true, &first}, {11ull, "b", true, &second},
+                                         {11ull, "u", false, &unseen}, {12ull, "c", true, &other}}) {
         fs::create_directories(dir / sub);
-        Zo::Boot::AutoplayRun run(Options(6, seed, dir / sub));
+        Zo::Boot::AutoplayOptions options = Options(6, seed, dir / sub);
+        options.framesShown = shown;
+        Zo::Boot::AutoplayRun run(options);
         const Zo::Boot::AutoplayReport& report = run.Run();
         ASSERT_TRUE(run.Error().empty()) << run.Error();
         *out = report.ToJson(false);
     }
     EXPECT_EQ(first, second);
+    EXPECT_EQ(first, unseen);
     EXPECT_NE(first, other) << "the seed does not reach the run";
     const nlohmann::json j = nlohmann::json::parse(first);
     EXPECT_EQ(j.at("seed"), 11);
