@@ -72,7 +72,7 @@ void CheckLevelManager(const Platform::ContentDatabase& db, const ContentFile& f
         for (const ContentFile& f : files) {
             if (!IsLevel(f)) continue;
             const bool listed = std::any_of(manager.levelTemplates.begin(), manager.levelTemplates.end(),
-                                            [&](const Platform::TemplateRef& t) { return t.Get() == f.root; });
+                                            [&](const Platform::DeferredTemplateRef& t) { return t.Get() == f.root; });
             if (!listed) say("levelTemplates", "expected every level, found \"" + f.name + "\" missing: it is never played");
         }
     }

@@ -22,6 +22,7 @@
 #include "core/events/EventRunner.h"
 #include "core/events/Listener.h"
 #include "core/game/GameManager.h"
+#include "core/game/LevelManager.h"
 #include "core/managers/Level.h"
 #include "core/managers/MainManager.h"
 #include "platform/content/ContentDatabase.h"
@@ -334,3 +335,24 @@ TEST_P(LevelPlay, StartsOnTheFirstTouchAndTheOpponentsFinishTheRace) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelPlay, ::testing::ValuesIn(kLevels), CaseName);
 
 }  // namespace
+
+// The level list reads a level's template when the level is first loaded: start-up reads only the
+// level it starts, not the twenty.
+TEST_F(LevelDir, StartUpReadsOnlyTheLevelItStarts) {
+    Zo::Boot::GameHost game(Options());
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(10);
+    auto* manager = game.Content().GetAsset<Zo::Managers::Game::LevelManager>("LevelManager");
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->levelTemplates.size(), 20u);
+    int read = 0;
+    for (const Platform::DeferredTemplateRef& level : manager->levelTemplates) read += level.Resolved() ? 1 : 0;
+    EXPECT_EQ(read, 1);
+    EXPECT_TRUE(manager->levelTemplates[0].Resolved()) << "a fresh game starts at the first level";
+    // Asked for, a level is read then, and is a level.
+    const Platform::DeferredTemplateRef& last = manager->levelTemplates.back();
+    EXPECT_FALSE(last.Resolved());
+    ASSERT_NE(last.Get(), nullptr);
+    EXPECT_EQ(last.Get()->GetComponentsInChildren<Game::Level>(true).size(), 1u);
+    EXPECT_TRUE(last.Resolved());
+}

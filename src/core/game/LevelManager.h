@@ -22,7 +22,8 @@ public:
     static void Reflect(Platform::TypeBuilder<LevelManager>& t);
 
     LevelTypes levelType = LevelTypes::None;
-    std::vector<Platform::TemplateRef> levelTemplates;
+    // Read when a level is first played, not with the list: start-up reads none of the twenty.
+    std::vector<Platform::DeferredTemplateRef> levelTemplates;
     Scene::SceneReference templateLevelScene;
     Scene::SceneReference managerScene;
     std::vector<Scene::SceneReference> scenes;

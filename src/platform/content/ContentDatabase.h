@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/DataAsset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -30,7 +31,7 @@ struct LayerPair {
 //
 // The game adds one as an engine system (so code can reach it with Engine::GetSystem); tests make
 // their own on a temporary root.
-class ContentDatabase final : public EngineSystem {
+class ContentDatabase final : public EngineSystem, public TemplateSource {
 public:
     explicit ContentDatabase(std::string rootDir);
     ~ContentDatabase() override;
@@ -84,6 +85,8 @@ public:
     // why: set to the reason when none is returned.
     DataAsset* FindAsset(std::string_view name, std::type_index type, std::string& why);
     GameObject* FindTemplate(std::string_view path, bool forInstance, std::string& why);
+    // For references read now and resolved when first used (DeferredTemplateRef).
+    GameObject* LoadTemplate(std::string_view path, std::string& why) override { return FindTemplate(path, false, why); }
     enum class ReadResult { Ok, Missing, Invalid };
     // The file as JSON. A parse error is reported here (file, line, column); `why` says what
     // went wrong for the caller's own message.

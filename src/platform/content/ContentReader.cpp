@@ -202,6 +202,8 @@ GameObject* ContentReader::ResolveTemplate(std::string_view path) {
     return t;
 }
 
+TemplateSource* ContentReader::Templates() { return &db; }
+
 // ----- first pass: the tree
 
 GameObject* ContentReader::Attach(std::unique_ptr<GameObject> go, GameObject* parent) {

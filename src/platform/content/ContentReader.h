@@ -43,6 +43,7 @@ public:
     GameObject* ResolvePath(std::string_view path) override;
     DataAsset* ResolveAsset(std::string_view name, std::type_index type) override;
     GameObject* ResolveTemplate(std::string_view path) override;
+    TemplateSource* Templates() override;
     void PushField(std::string_view name) override { location.fields.emplace_back(name); }
     void PopField() override {
         if (!location.fields.empty()) location.fields.pop_back();

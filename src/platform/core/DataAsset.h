@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/core/Ref.h"
 
@@ -48,6 +49,37 @@ public:
 private:
     Ref<GameObject> root;
     std::string path;
+};
+
+// Where templates come from (the content database), for references read now and resolved when
+// first used.
+class TemplateSource {
+public:
+    virtual ~TemplateSource() = default;
+    // The template at a content path, read on first use; none (with why) when it cannot be read.
+    virtual GameObject* LoadTemplate(std::string_view path, std::string& why) = 0;
+};
+
+// A template reference that reads its template when first asked for it, not when the field is
+// read: a list of many large templates (the twenty levels) costs only the ones that are played.
+// A template that cannot be read is named in the log once and reads as none.
+class DeferredTemplateRef {
+public:
+    DeferredTemplateRef() = default;
+    DeferredTemplateRef(TemplateSource* source, std::string path) : source(source), path(std::move(path)) {}
+    // Already read (a reader without a template source resolves at once).
+    DeferredTemplateRef(GameObject* root, std::string path);
+    GameObject* Get() const;
+    explicit operator bool() const { return Get() != nullptr; }
+    const std::string& Path() const { return path; }
+    // Whether the template has been read (or found unreadable) yet.
+    bool Resolved() const;
+
+private:
+    TemplateSource* source = nullptr;
+    std::string path;
+    mutable Ref<GameObject> root;
+    mutable bool failed = false;
 };
 
 }  // namespace Platform

@@ -262,6 +262,26 @@ void FieldTraits<TemplateRef>::Load(TemplateRef& f, const Json& v, LoadContext& 
     f = root ? TemplateRef(root, path) : TemplateRef();
 }
 
+void FieldTraits<DeferredTemplateRef>::Load(DeferredTemplateRef& f, const Json& v, LoadContext& ctx) {
+    if (v.is_null()) {
+        f = DeferredTemplateRef();
+        return;
+    }
+    if (!v.is_string()) {
+        ctx.Error("expected a template path, found " + JsonKind(v));
+        return;
+    }
+    std::string path = v.get<std::string>();
+    if (path.empty()) {
+        f = DeferredTemplateRef();
+    } else if (TemplateSource* source = ctx.Templates()) {
+        f = DeferredTemplateRef(source, std::move(path));
+    } else {
+        GameObject* root = ctx.ResolveTemplate(path);
+        f = root ? DeferredTemplateRef(root, std::move(path)) : DeferredTemplateRef();
+    }
+}
+
 GameObject* LoadRefObject(const Json& v, LoadContext& ctx, int& index) {
     index = 0;
     const Json* path = &v;

@@ -249,6 +249,14 @@ struct FieldTraits<TemplateRef> {
     static void Save(const TemplateRef& f, Json& out, const SaveContext&) { out = f.Path(); }
 };
 
+template <>
+struct FieldTraits<DeferredTemplateRef> {
+    static std::string Kind() { return "template"; }
+    static void Load(DeferredTemplateRef& f, const Json& v, LoadContext& ctx);
+    static void Copy(const DeferredTemplateRef& s, DeferredTemplateRef& d, const CloneContext&) { d = s; }
+    static void Save(const DeferredTemplateRef& f, Json& out, const SaveContext&) { out = f.Path(); }
+};
+
 // ----- authored callback lists: [{"target": path, "method": "Explode", "argument": 1.5}]
 void LoadPersistentCalls(std::vector<PersistentCall>& calls, const Json& v, LoadContext& ctx);
 void SavePersistentCalls(const std::vector<PersistentCall>& calls, Json& out, const SaveContext& ctx);

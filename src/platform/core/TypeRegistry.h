@@ -13,6 +13,7 @@ namespace Platform {
 
 class Component;
 class DataAsset;
+class TemplateSource;
 class GameObject;
 class Object;
 
@@ -29,6 +30,8 @@ public:
     virtual DataAsset* ResolveAsset(std::string_view name, std::type_index type) = 0;
     // An object template by content path; none (with an error) when missing.
     virtual GameObject* ResolveTemplate(std::string_view path) = 0;
+    // Where a template read later comes from; none: references are resolved at once.
+    virtual TemplateSource* Templates() { return nullptr; }
     // Pushes a field name onto the path shown in errors ("segments[1].distance").
     virtual void PushField(std::string_view name) = 0;
     virtual void PopField() = 0;
