@@ -63,8 +63,11 @@ void CheckLevelManager(const Platform::ContentDatabase& db, const ContentFile& f
         scene("templateLevelScene.scenePath", manager.templateLevelScene.ScenePath());
         if (manager.levelTemplates.empty()) say("levelTemplates", "expected the level templates, found none");
         for (size_t i = 0; i < manager.levelTemplates.size(); ++i) {
-            const Platform::GameObject* root = manager.levelTemplates[i].Get();
-            // An entry that names nothing is the loader's to report.
+            const Platform::DeferredTemplateRef& level = manager.levelTemplates[i];
+            const Platform::GameObject* root = level.Get();  // read now: the list reads them when played
+            if (!root && !level.Path().empty())
+                say("levelTemplates" + Index(i),
+                    "expected a template \"" + level.Path() + "\", found none (" + level.Why() + ")");
             if (root && !root->GetComponent<::Game::Level>())
                 say("levelTemplates" + Index(i), "expected a level (a Game.Level on its root), found \"" +
                                                      manager.levelTemplates[i].Path() + "\" without one");

@@ -16,7 +16,6 @@ GameObject* DeferredTemplateRef::Get() const {
     if (GameObject* g = root.Get()) return g;
     // Not read yet, or read and destroyed since (the database reads it again).
     if (failed || !source || path.empty()) return nullptr;
-    std::string why;
     GameObject* g = source->LoadTemplate(path, why);
     if (!g) {
         failed = true;

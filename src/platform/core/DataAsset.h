@@ -74,12 +74,15 @@ public:
     const std::string& Path() const { return path; }
     // Whether the template has been read (or found unreadable) yet.
     bool Resolved() const;
+    // Why it could not be read; empty while it has not failed.
+    const std::string& Why() const { return why; }
 
 private:
     TemplateSource* source = nullptr;
     std::string path;
     mutable Ref<GameObject> root;
     mutable bool failed = false;
+    mutable std::string why;
 };
 
 }  // namespace Platform

@@ -81,6 +81,7 @@ TEST_F(DeferredTemplateTest, ATemplateThatCannotBeReadIsNoneAndIsNotTriedAgain) 
     EXPECT_EQ(ref.Get(), nullptr);
     EXPECT_FALSE(static_cast<bool>(ref));
     EXPECT_EQ(source.asked, 1);
+    EXPECT_EQ(ref.Why(), "no such file");
     EXPECT_TRUE(ref.Resolved());
 
     // Not a path at all: an error of the field, as for any template field.
