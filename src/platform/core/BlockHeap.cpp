@@ -25,6 +25,7 @@ constexpr std::size_t SmallStep = 16;
 constexpr std::size_t SmallLimit = 512;
 constexpr int SmallClasses = int(SmallLimit / SmallStep);
 static_assert(SmallClasses == 32);
+constexpr std::size_t LargestFromReserve = (std::size_t(256) << 10) + Header;
 
 int ClassOf(std::size_t size) {
     if (size <= SmallLimit) return size == 0 ? 0 : int((size - 1) / SmallStep);
@@ -62,7 +63,9 @@ void* BlockHeap::Allocate(std::size_t size) {
             ++counts.reused;
             return b;
         }
-        if (reserveBytes - counts.reserveUsed >= room) {
+        // Large blocks (a world's manifold pools, made once with it) come from the system heap:
+        // the reserve is kept for the many small ones that come and go.
+        if (room <= LargestFromReserve && reserveBytes - counts.reserveUsed >= room) {
             char* raw = reserve + counts.reserveUsed;
             counts.reserveUsed += room;
             ++counts.fromReserve;

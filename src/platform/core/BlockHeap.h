@@ -7,7 +7,8 @@
 // runs without the system heap once it has met its largest crowd. Blocks are kept for the
 // process's life; pages of the reserve that are never reached are never touched.
 //
-// Sizes up to 512 bytes go in classes of 16 bytes, larger ones in powers of two. Under the address
+// Sizes up to 512 bytes go in classes of 16 bytes, larger ones in powers of two; blocks above
+// 256 KB never come from the reserve (they are few, and made with what they serve). Under the address
 // sanitizer every block goes back to the system heap, so that a use after free is still caught.
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,9 @@
 
 // The physics world's heap (a BlockHeap): Bullet's own allocations, the world's records and their
 // lists. A world that keeps losing and gaining bodies (a car parking, a respawn, a collider
-// switched off and on) runs on the blocks it freed. Its reserve is 16 MB of address space, of
-// which the autoplay's runs cut about 5.5 MB (lastspot_allocs prints it).
+// switched off and on) runs on the blocks it freed. Its reserve is 1 MB of address space, of
+// which the autoplay's runs cut about 0.4 MB (lastspot_allocs prints it); the collision pools
+// made with the world (5 MB) come from the system heap.
 #include <cstddef>
 #include <vector>
 

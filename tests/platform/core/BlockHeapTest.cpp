@@ -65,4 +65,19 @@ TEST(BlockHeapTest, WhenTheReserveIsUsedUpNewBlocksComeFromTheSystemHeap) {
     for (void* p : blocks) heap.Free(p);
 }
 
+TEST(BlockHeapTest, LargeBlocksComeFromTheSystemHeapAndAreStillReused) {
+    if (!BlockHeap::Recycles()) GTEST_SKIP() << "the address sanitizer build has no reserve";
+    BlockHeap heap(8 << 20);
+    void* big = heap.Allocate(300 << 10);
+    EXPECT_EQ(heap.Tally().fromSystem, 1u);
+    EXPECT_EQ(heap.Tally().fromReserve, 0u);
+    heap.Free(big);
+    EXPECT_EQ(heap.Allocate(400 << 10), big);  // the same 512 KB class
+    EXPECT_EQ(heap.Tally().fromSystem, 1u);
+    void* edge = heap.Allocate(256 << 10);  // the largest that the reserve serves
+    EXPECT_EQ(heap.Tally().fromReserve, 1u);
+    heap.Free(edge);
+    heap.Free(big);
+}
+
 }  // namespace
