@@ -159,27 +159,27 @@ namespace {
 void WalkRayTree(const btDbvtNode* root, btBroadphaseRayCallback& walk, const btVector3& from, const btVector3& lo,
                  const btVector3& hi, std::vector<const btDbvtNode*>& stack) {
     if (!root) return;
-    const btVector3 zero(0, 0, 0);
-    stack.clear();
-    stack.push_back(root);
-    btVector3 bounds[2];
-    while (!stack.empty()) {
-        const btDbvtNode* node = stack.back();
-        stack.pop_back();
+    // A node is tested before it is stacked, not after: the same nodes pass in the same order,
+    // and the many that fail never go on the stack.
+    auto passes = [&](const btDbvtNode* node) {
         const btVector3& mi = node->volume.Mins();
         const btVector3& mx = node->volume.Maxs();
         if (mi.x() > hi.x() || mi.y() > hi.y() || mi.z() > hi.z() || mx.x() < lo.x() || mx.y() < lo.y() ||
             mx.z() < lo.z())
-            continue;
-        bounds[0] = mi - zero;
-        bounds[1] = mx - zero;
+            return false;
+        const btVector3 bounds[2] = {mi, mx};
         btScalar tmin = 1.f;
-        if (!btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, 0.f,
-                        walk.m_lambda_max))
-            continue;
+        return btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, 0.f, walk.m_lambda_max);
+    };
+    if (!passes(root)) return;
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty()) {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
         if (node->isinternal()) {
-            stack.push_back(node->childs[0]);
-            stack.push_back(node->childs[1]);
+            if (passes(node->childs[0])) stack.push_back(node->childs[0]);
+            if (passes(node->childs[1])) stack.push_back(node->childs[1]);
         } else {
             walk.process(static_cast<const btBroadphaseProxy*>(node->data));
         }
