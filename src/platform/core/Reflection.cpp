@@ -248,30 +248,33 @@ void FieldTraits<LayerMask>::Save(const LayerMask& f, Json& out, const SaveConte
         }
 }
 
-void FieldTraits<TemplateRef>::Load(TemplateRef& f, const Json& v, LoadContext& ctx) {
+namespace {
+// A template field's path: null reads as unset (an empty path), anything but a string is an error
+// of the field (false: the field is left as it was).
+bool TemplatePath(const Json& v, LoadContext& ctx, std::string& path) {
     if (v.is_null()) {
-        f = TemplateRef();
-        return;
+        path.clear();
+        return true;
     }
     if (!v.is_string()) {
         ctx.Error("expected a template path, found " + JsonKind(v));
-        return;
+        return false;
     }
-    std::string path = v.get<std::string>();
-    GameObject* root = ctx.ResolveTemplate(path);
+    path = v.get<std::string>();
+    return true;
+}
+}  // namespace
+
+void FieldTraits<TemplateRef>::Load(TemplateRef& f, const Json& v, LoadContext& ctx) {
+    std::string path;
+    if (!TemplatePath(v, ctx, path)) return;
+    GameObject* root = path.empty() && v.is_null() ? nullptr : ctx.ResolveTemplate(path);
     f = root ? TemplateRef(root, path) : TemplateRef();
 }
 
 void FieldTraits<DeferredTemplateRef>::Load(DeferredTemplateRef& f, const Json& v, LoadContext& ctx) {
-    if (v.is_null()) {
-        f = DeferredTemplateRef();
-        return;
-    }
-    if (!v.is_string()) {
-        ctx.Error("expected a template path, found " + JsonKind(v));
-        return;
-    }
-    std::string path = v.get<std::string>();
+    std::string path;
+    if (!TemplatePath(v, ctx, path)) return;
     if (path.empty()) {
         f = DeferredTemplateRef();
     } else if (TemplateSource* source = ctx.Templates()) {
