@@ -160,7 +160,7 @@ TEST_F(TrackFixture, ACarWreckedInsideAForceAreaIsDroppedAndOnlyPushedAgainAfter
 TEST_F(TrackFixture, TwoCollidersOfOneCarMakeOneEntryAndLeavingEmptiesTheList) {
     Car car = world.SpawnCar(Vector3{0, 0.6f, -5});
     GameObject* bumper = GameObject::Create("Bumper");
-    bumper->SetLayer(car.motor->GetGameObject()->GetLayer());
+    bumper->SetLayer(car.BallLayer());
     bumper->GetTransform()->SetParent(car.motor->GetTransform(), false);
     bumper->AddComponent<Platform::SphereCollider>()->radius = 0.3f;
     auto* area = world.PlaceAs<ForceArea>("ForceArea", Vector3{0, 0, 10});

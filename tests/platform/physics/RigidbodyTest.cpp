@@ -156,6 +156,35 @@ TEST_F(RigidbodyTest, KinematicBodyFollowsMovePositionAndPushesDynamicOnes) {
     EXPECT_GT(rb->GetVelocity().x, 0);
 }
 
+// A body made kinematic where it stands, or a kinematic body teleported, is placed, not moved:
+// what rests against it is not swept along as if it had come from its old place (or the origin).
+TEST_F(RigidbodyTest, AKinematicBodyPlacedOrTeleportedPushesNothing) {
+    for (bool teleport : {false, true}) {
+        SCOPED_TRACE(teleport ? "teleported while kinematic" : "made kinematic far from the origin");
+        const std::string tag = teleport ? "T" : "K";
+        // A crate resting on a held block, up and away from the origin.
+        GameObject* held = Box("Held" + tag, Vector3(0, 5, 40));
+        Rigidbody* k = Body(held, 1, false);
+        k->isKinematic = teleport;
+        GameObject* crate = Box("Crate" + tag, Vector3(0, 6, 40));
+        Rigidbody* rb = Body(crate);
+        Steps(10);
+        k->isKinematic = true;
+        if (teleport) {
+            k->SetPosition(Vector3(0, 15, 80));
+            crate->GetTransform()->SetPosition(Vector3(0, 16, 80));
+        }
+        Steps(1);
+        EXPECT_LT(k->GetVelocity().Magnitude(), 1e-3f);
+        EXPECT_LT(rb->GetVelocity().Magnitude(), 1.0f);
+        Steps(10);
+        EXPECT_NEAR(crate->GetTransform()->GetPosition().y - held->GetTransform()->GetPosition().y, 1, 0.05f)
+            << "still resting on it";
+        held->SetActive(false);
+        crate->SetActive(false);
+    }
+}
+
 TEST_F(RigidbodyTest, SwitchingABodyOffAndOnRestartsItAtRest) {
     GameObject* go = Box("Box", Vector3(0, 10, 0));
     Rigidbody* rb = Body(go, 1, false);
