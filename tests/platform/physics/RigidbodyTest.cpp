@@ -220,6 +220,44 @@ TEST_F(RigidbodyTest, ChildCollidersFormOneBodyWithTheirCentreOfMass) {
     EXPECT_EQ(rb->GetPosition(), car->GetTransform()->GetPosition());
 }
 
+// Each part of a body keeps its own friction: a sled on a slippery runner slides on, the same sled
+// on a default runner stops, whether the runner is the body's only shape or one part of several.
+TEST_F(RigidbodyTest, EachPartOfABodyKeepsItsOwnFriction) {
+    struct Case {
+        const char* what;
+        float runnerFriction;
+        bool withBall;  // a second, untouching part makes the body a compound
+        bool slides;
+    };
+    const Case cases[] = {{"slippery runner alone", 0, false, true},
+                          {"slippery runner of a compound", 0, true, true},
+                          {"default runner of a compound", 0.6f, true, false},
+                          {"bad friction counts as the default", -1, true, false}};
+    Ground();
+    float x = -15;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* sled = GameObject::Create(std::string("Sled") + c.what);
+        sled->GetTransform()->SetPosition(Vector3(x, 0.5f, -15));
+        x += 8;
+        Rigidbody* rb = Body(sled);
+        rb->constraints = RigidbodyConstraints::FreezeRotation;
+        GameObject* runner = Box("Runner", Vector3::zero());
+        runner->GetTransform()->SetParent(sled->GetTransform(), false);
+        runner->GetComponent<Collider>()->friction = c.runnerFriction;
+        if (c.withBall) {
+            GameObject* ball = Ball("Ball", Vector3::zero(), 0.3f);
+            ball->GetTransform()->SetParent(sled->GetTransform(), false);
+            ball->GetTransform()->SetLocalPosition(Vector3(0, 1.5f, 0));
+        }
+        Steps(10);
+        rb->SetVelocity(Vector3(0, 0, 4));
+        Steps(80);  // a default runner (0.6 x 0.6 with the ground) stops from 4 m/s in about 57
+        if (c.slides) EXPECT_NEAR(rb->GetVelocity().z, 4, 0.05f);
+        else EXPECT_LT(rb->GetVelocity().z, 0.1f);
+    }
+}
+
 TEST_F(RigidbodyTest, ABodyBelowAnotherBodyKeepsItsOwnMotion) {
     GameObject* child = Box("Child", Vector3(0, 10, 0));
     Rigidbody* cb = Body(child, 1, false);  // joins the world before its parent
