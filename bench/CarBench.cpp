@@ -154,8 +154,9 @@ struct Race {
         chassis->SetLayer(Layers::NameToLayer("CarBody"));
         chassis->GetTransform()->SetParent(root->GetTransform(), false);
         auto* box = chassis->AddComponent<BoxCollider>();
-        box->center = Vector3(0, 0.45f, 0);
-        box->size = Vector3(2, 0.8f, 2);
+        box->center = Vector3(0, 1.25f, 0);
+        box->size = Vector3(2, 2.4f, 2);
+        box->friction = 0.38f;
         GameObject* ball = GameObject::Create("Ball");
         ball->SetLayer(Layers::NameToLayer("CarRigid"));
         ball->GetTransform()->SetParent(root->GetTransform(), false);
