@@ -28,7 +28,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/FixedJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -63,7 +62,7 @@ struct Race {
     Zo::Managers::SettingsManager settings;
     ContentDatabase* content = nullptr;
     std::vector<Game::ArcadeCarPhysics*> cars;  // game run
-    std::vector<Rigidbody*> motors;             // physics-only run
+    std::vector<Rigidbody*> bodies;             // physics-only run
     std::vector<Vector3> wish;
 
     Race(bool game, bool audio) {
@@ -137,34 +136,32 @@ struct Race {
                 car->CarPhysics()->SetDrive(true);
                 cars.push_back(car->CarPhysics());
             } else {
-                motors.push_back(BareCar(i, at));
+                bodies.push_back(BareCar(i, at));
             }
         }
     }
 
-    // The same bodies and shapes as a car template, with no game component.
+    // The same body and shapes as a car template, with no game component: one body on the root
+    // with the box and the ball on children of their own layers.
     static Rigidbody* BareCar(int i, Vector3 at) {
         GameObject* root = GameObject::Create("Car" + std::to_string(i));
-        root->SetLayer(Layers::NameToLayer("CarBody"));
         root->GetTransform()->SetPosition(at);
         auto* body = root->AddComponent<Rigidbody>();
-        body->mass = 0.1f;
-        body->useGravity = false;
+        body->drag = 2;
         body->angularDrag = 0;
         body->constraints = RigidbodyConstraints::FreezeRotation;
-        auto* box = root->AddComponent<BoxCollider>();
-        box->center = Vector3(0, 0.45f, 0);
-        box->size = Vector3(2, 0.8f, 2);
-        GameObject* m = GameObject::Create("Motor" + std::to_string(i));
-        m->SetLayer(Layers::NameToLayer("CarRigid"));
-        m->GetTransform()->SetPosition(at);
-        auto* motor = m->AddComponent<Rigidbody>();
-        motor->drag = 2;
-        motor->angularDrag = 0;
-        motor->constraints = RigidbodyConstraints::FreezeRotation;
-        m->AddComponent<SphereCollider>()->radius = 0.5f;
-        root->AddComponent<FixedJoint>()->SetConnectedBody(motor);
-        return motor;
+        GameObject* chassis = GameObject::Create("Chassis");
+        chassis->SetLayer(Layers::NameToLayer("CarBody"));
+        chassis->GetTransform()->SetParent(root->GetTransform(), false);
+        auto* box = chassis->AddComponent<BoxCollider>();
+        box->center = Vector3(0, 1.25f, 0);
+        box->size = Vector3(2, 2.4f, 2);
+        box->friction = 0.38f;
+        GameObject* ball = GameObject::Create("Ball");
+        ball->SetLayer(Layers::NameToLayer("CarRigid"));
+        ball->GetTransform()->SetParent(root->GetTransform(), false);
+        ball->AddComponent<SphereCollider>()->radius = 0.5f;
+        return body;
     }
 
     // One frame: the drivers steer (as the opponent logic does), then the engine steps once.
@@ -172,8 +169,8 @@ struct Race {
         if (!cars.empty()) {
             for (Game::ArcadeCarPhysics* p : cars) p->Steer(RingDirection(p->CarRb()->GetPosition()));
         } else {
-            // Without the game, push the motors the same way so that contacts and triggers match.
-            for (Rigidbody* m : motors) {
+            // Without the game, push the bodies the same way so that contacts and triggers match.
+            for (Rigidbody* m : bodies) {
                 Vector3 d = RingDirection(m->GetPosition());
                 m->AddForce(d.Normalized() * 28.5f, ForceMode::Acceleration);
             }

@@ -24,7 +24,7 @@ LEVELS = [
     dict(name="Level1", title="First Spot", opponents=3, width=18, lane=3.0, player=2, accel=27.5, sections=[
         dict(L=50, spots=3, targets=[[-4, 0, 4]], coins=[(0, 12), (0, 16), (0, 20), (0, 24)]),
     ]),
-    dict(name="Level2", title="Take-off", opponents=4, width=20, lane=3.0, player=2, accel=28.5, sections=[
+    dict(name="Level2", title="Take-off", opponents=4, width=20, lane=3.0, player=2, accel=29, sections=[
         dict(L=60, spots=3, targets=[[-4, 0, 4]], ramps=[(16, None)], checkpoints=["final"],
              coins=[(-4, 8), (0, 8), (4, 8)]),
         dict(L=56, spots=2, targets=[[-3, 0, 3]], forces=[dict(z=13, l=6, dir=[0, 0, 1], force=15)],
@@ -54,13 +54,13 @@ LEVELS = [
              water=[(-14, -9, 10, 30), (9, 14, 10, 30)], coins=[(-4, 16), (4, 16)]),
     ]),
     # From here on the level ideas mix: each one adds a kind of obstacle or puts two together.
-    dict(name="Level6", title="Crooked Row", opponents=5, width=24, lane=3.0, player=2, accel=30.0, sections=[
+    dict(name="Level6", title="Crooked Row", opponents=5, width=24, lane=3.0, player=2, accel=30.5, sections=[
         dict(L=60, spots=4, targets=[[-5, 0, 5]], forces=[dict(z=12, l=6, dir=[0, 0, 1], force=14)],
              coins=[(-6, 26), (0, 26), (6, 26)]),
         # Spots at an angle: a straight run in parks crooked.
         dict(L=56, spots=2, pitch=5.2, yaw=25, targets=[[-3, 0, 3]], coins=[(0, 18), (0, 22)]),
     ]),
-    dict(name="Level7", title="Double Splash", opponents=5, width=24, lane=3.0, player=3, accel=30.5, sections=[
+    dict(name="Level7", title="Double Splash", opponents=5, width=24, lane=3.0, player=3, accel=30.75, sections=[
         # Two jumps over two channels, a check point between them.
         dict(L=76, spots=4, gates=[30], targets=[[-4, 0, 4], [-5, 0, 5]], ramps=[(12, None), (32, None)],
              water=[(None, None, 20.5, 27.5), (None, None, 40.5, 47.5)], checkpoints=[30, "final"]),
@@ -106,7 +106,7 @@ LEVELS = [
         dict(L=52, spots=2, pitch=7, spot_hazards=True, targets=[[-3.5, 3.5]],
              hazards=[(x, z) for x in (-7, 7) for z in (22, 26, 30)]),
     ]),
-    dict(name="Level13", title="Ferry Hops", opponents=6, width=26, lane=3.0, player=3, accel=31.25, sections=[
+    dict(name="Level13", title="Ferry Hops", opponents=6, width=26, lane=3.0, player=3, accel=31.5, sections=[
         # A jump over water in every section.
         dict(L=62, spots=5, targets=[[-6, 0, 6]], ramps=[(14, None)], water=[(None, None, 22.5, 29.5)],
              checkpoints=["final"]),
@@ -115,7 +115,7 @@ LEVELS = [
         dict(L=58, spots=2, targets=[[-3, 3]], ramps=[(12, None)], water=[(None, None, 20.5, 27.5)],
              checkpoints=["final"]),
     ]),
-    dict(name="Level14", title="Pendulums", opponents=6, width=26, lane=3.0, player=3, accel=30.0, sections=[
+    dict(name="Level14", title="Pendulums", opponents=6, width=26, lane=3.0, player=3, accel=31.25, sections=[
         # Hazards sliding along the walls and one across the approach to the spots.
         dict(L=64, spots=5, targets=[[-6, 0, 6]], movers=[(-11, 10, 36, 0.15), (11, 36, 10, 0.15)],
              checkpoints=["final"]),
@@ -130,7 +130,7 @@ LEVELS = [
              checkpoints=["final"]),
         dict(L=52, spots=2, targets=[[-3, 3]], water=[(-13, -7, 10, 32), (7, 13, 10, 32)]),
     ]),
-    dict(name="Level16", title="Storm Front", opponents=7, width=28, lane=2.8, player=4, accel=30.0, sections=[
+    dict(name="Level16", title="Storm Front", opponents=7, width=28, lane=2.8, player=4, accel=30.5, sections=[
         dict(L=70, spots=6, targets=[[-7, 0, 7]], ramps=[(16, None)], water=[(None, None, 24.5, 31.5)],
              forces=[dict(z=40, l=8, dir=[-1, 0, 0], force=3)], checkpoints=["final"]),
         dict(L=60, spots=3, targets=[[-7, -3, 1]], water=[(10, 14, 12, 40)],
@@ -138,14 +138,14 @@ LEVELS = [
         dict(L=52, spots=2, targets=[[-3, 3]], hazards=[(x, z) for x in (-5, 5) for z in (24, 27, 30)],
              forces=[dict(z=12, l=8, dir=[-1, 0, 0], force=2)]),
     ]),
-    dict(name="Level17", title="Slanted Lot", opponents=7, width=28, lane=2.8, player=4, accel=30.0, sections=[
+    dict(name="Level17", title="Slanted Lot", opponents=7, width=28, lane=2.8, player=4, accel=30.5, sections=[
         # Every row at an angle, the last between hazards.
         dict(L=64, spots=5, pitch=5.2, yaw=20, targets=[[-7, 0, 7]], checkpoints=["final"], coins=[(0, 20), (0, 24)]),
         dict(L=60, spots=3, pitch=5.2, yaw=-25, targets=[[-5, 0, 5]], ramps=[(14, None)],
              water=[(None, None, 22.5, 29.5)], checkpoints=["final"]),
         dict(L=54, spots=2, pitch=5.6, yaw=25, spot_hazards=True, targets=[[-3, 3]]),
     ]),
-    dict(name="Level18", title="Gauntlet", opponents=7, width=28, lane=2.8, player=4, accel=29.5, sections=[
+    dict(name="Level18", title="Gauntlet", opponents=7, width=28, lane=2.8, player=4, accel=29.75, sections=[
         # Four sections, each its own obstacle: a jump, an opening, a crosswind, a sweeper.
         dict(L=60, spots=6, targets=[[-7, 0, 7]], ramps=[(14, None)], water=[(None, None, 22.5, 29.5)],
              checkpoints=["final"]),
@@ -155,7 +155,7 @@ LEVELS = [
              forces=[dict(z=20, l=14, dir=[1, 0, 0], force=3)], checkpoints=["final"]),
         dict(L=52, spots=2, targets=[[-3, 3]], sweepers=[(20, -12, 12, 0.2)]),
     ]),
-    dict(name="Level19", title="Rush Hour", opponents=8, width=30, lane=2.8, player=4, accel=29.5, sections=[
+    dict(name="Level19", title="Rush Hour", opponents=8, width=30, lane=2.8, player=4, accel=30.25, sections=[
         # The biggest field: nine cars, four rows.
         dict(L=62, spots=7, targets=[[-8, 0, 8]], forces=[dict(z=12, l=6, dir=[0, 0, 1], force=12)],
              checkpoints=["final"]),

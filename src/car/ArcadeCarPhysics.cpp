@@ -15,7 +15,6 @@
 #include "platform/math/Elementary.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/FixedJoint.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -27,7 +26,7 @@ void ArcadeCarPhysics::Reflect(TypeBuilder<ArcadeCarPhysics>& t) {
     t.Field("OnSetDrive", &ArcadeCarPhysics::OnSetDrive)
         .Field("carRb", &ArcadeCarPhysics::carRb)
         .Field("carCollider", &ArcadeCarPhysics::carCollider)
-        .Field("rbCollider", &ArcadeCarPhysics::rbCollider)
+        .Field("ballCollider", &ArcadeCarPhysics::ballCollider)
         .Field("car", &ArcadeCarPhysics::car)
         .Field("handlingPivot", &ArcadeCarPhysics::handlingPivot)
         .Field("drag", &ArcadeCarPhysics::drag)
@@ -51,29 +50,28 @@ void ArcadeCarPhysics::Reflect(TypeBuilder<ArcadeCarPhysics>& t) {
 }
 
 Rigidbody* ArcadeCarPhysics::CarRb() const { return carRb.Get(); }
-Rigidbody* ArcadeCarPhysics::MyRb() const { return rb.Get(); }
 Collider* ArcadeCarPhysics::CarCollider() const { return carCollider.Get(); }
 
 bool ArcadeCarPhysics::isBraked() const {
-    const Rigidbody* motor = carRb.Get();
-    return !motor || motor->GetVelocity().Magnitude() < 0.2f;
+    const Rigidbody* body = carRb.Get();
+    return !body || body->GetVelocity().Magnitude() < 0.2f;
 }
 
 void ArcadeCarPhysics::Initialize() {
     GameObject* go = GetGameObject();
-    if (carCollider && rbCollider) Physics::IgnoreCollision(carCollider.Get(), rbCollider.Get());
-    rb = go->GetComponent<Rigidbody>();
-    joint = go->GetComponent<FixedJoint>();
     controller = go->GetComponent<CarController>();
-    if (Rigidbody* motor = carRb.Get()) motor->GetTransform()->SetParent(nullptr, true);
 
     ignoredLayer = Layers::NameToLayer("IgnoredCar");
+    ignoredBallLayer = Layers::NameToLayer("IgnoredCarRigid");
     carRigidLayer = Layers::NameToLayer("CarRigid");
     carBodyLayer = Layers::NameToLayer("CarBody");
 
+    // The box's contacts: the ball's (the ground, mostly) reach the body's object too, but a
+    // crash is the box's.
+    GameObject* box = carCollider ? carCollider->GetGameObject() : go;
     collisionStream.Disconnect();
     collisionStream =
-        Physics::OnCollisionEnter(go, {this, &ArcadeCarPhysics::OnCarCollision}).AddTo(go, EndOn::Disable);
+        Physics::OnCollisionEnter(box, {this, &ArcadeCarPhysics::OnCarCollision}).AddTo(go, EndOn::Disable);
     StartUpdate();
 }
 
@@ -100,9 +98,9 @@ void ArcadeCarPhysics::OnCarCollision(const Collision& collision) {
 }
 
 void ArcadeCarPhysics::PhysicsStep() {
-    Rigidbody* motor = carRb.Get();
+    Rigidbody* body = carRb.Get();
     Transform* frame = car.Get();
-    if (!motor || !frame) return;
+    if (!body || !frame) return;
 
     // Grounded: follow the frame's own down so the ray stays on a slope we are already on.
     const Vector3 direction = isGrounded ? frame->GetRotation() * Vector3::down() : Vector3::down();
@@ -116,20 +114,19 @@ void ArcadeCarPhysics::PhysicsStep() {
         targetRotation = Quaternion::Euler(e.x, 0, e.z);
     }
 
-    motor->drag = isGrounded ? drag : airDrag;
+    body->drag = isGrounded ? drag : airDrag;
     if (isDriving && isGrounded && canControl)
         if (Transform* pivot = handlingPivot.Get())
-            motor->AddForce(pivot->Forward() * acceleration, ForceMode::Acceleration);
+            body->AddForce(pivot->Forward() * acceleration, ForceMode::Acceleration);
 
-    Vector3 v = motor->GetVelocity();
+    Vector3 v = body->GetVelocity();
     v.y = 0;
     currentSpeed = v.Magnitude();
 }
 
 void ArcadeCarPhysics::FrameStep() {
-    Rigidbody* motor = carRb.Get();
-    if (!motor) return;
-    GetTransform()->SetPosition(motor->GetPosition());
+    Rigidbody* body = carRb.Get();
+    if (!body) return;
 
     const float dt = Time::DeltaTime();
     const float delta = Mathf::DeltaAngle(currentSteer, targetSteer);
@@ -142,7 +139,7 @@ void ArcadeCarPhysics::FrameStep() {
 
     // A car authored without a top speed shows no spin and idles its engine.
     const float speedFactor = maxSpeed > 0 ? 1.0f / maxSpeed : 0.0f;
-    const float driveAngle = motor->GetVelocity().Magnitude() * speedFactor * wheelDriveAngle;
+    const float driveAngle = body->GetVelocity().Magnitude() * speedFactor * wheelDriveAngle;
     frontAxle.DriveAxle(driveAngle);
     frontAxle.SteerAxle(wheelSteer);
     backwardAxle.DriveAxle(driveAngle);
@@ -171,50 +168,49 @@ void ArcadeCarPhysics::Steer(Vector3 direction) {
 void ArcadeCarPhysics::SetControl(bool control) { canControl = control; }
 
 void ArcadeCarPhysics::ResetMotor() {
-    for (Rigidbody* body : {carRb.Get(), rb.Get()}) {
-        if (!body) continue;
+    if (Rigidbody* body = carRb.Get()) {
         body->SetVelocity(Vector3::zero());
         body->SetAngularVelocity(Vector3::zero());
     }
 }
 
+void ArcadeCarPhysics::SetBodyActive(bool active) {
+    if (Collider* ball = ballCollider.Get()) ball->GetGameObject()->SetActive(active);
+    if (Rigidbody* body = carRb.Get()) body->isKinematic = !active;
+}
+
+bool ArcadeCarPhysics::IsBodyActive() const {
+    const Rigidbody* body = carRb.Get();
+    return body && !body->isKinematic;
+}
+
 void ArcadeCarPhysics::SetTransform(Transform* target) {
     if (!target) return;
     const Vector3 position = target->GetPosition();
-    const Quaternion rotation = target->GetRotation();
-    if (Rigidbody* motor = carRb.Get()) {
-        motor->SetPosition(position);
-        motor->SetRotation(rotation);
-    }
-    if (Rigidbody* body = rb.Get()) body->SetPosition(position);
-    GetTransform()->SetPosition(position);
+    // The body never turns: only the frame leans towards the point until the next ground ray.
+    if (Rigidbody* body = carRb.Get()) body->SetPosition(position);
+    else GetTransform()->SetPosition(position);
     if (Transform* frame = car.Get()) frame->SetRotation(Quaternion::Identity());
     // A respawned car heads +Z whatever the point's rotation.
     targetSteer = 0;
     wheelSteer = 0;
     currentSteer = 0;
-    targetRotation = rotation;
-
-    // The joint keeps the relative pose it was anchored in: anchor it again once the physics has
-    // seen both bodies at the new place.
-    reanchor.Disconnect();
-    reanchor = Ticks::NextFixedStep({this, [this] {
-                   if (FixedJoint* j = joint.Get()) j->SetConnectedBody(carRb.Get());
-               }}).AddTo(GetGameObject(), EndOn::Disable);
+    targetRotation = target->GetRotation();
 }
 
 void ArcadeCarPhysics::IgnoreWith(Collider* collider) {
     if (!collider) return;
-    if (Collider* body = carCollider.Get()) Physics::IgnoreCollision(collider, body);
-    if (Collider* motor = rbCollider.Get()) Physics::IgnoreCollision(collider, motor);
+    if (Collider* box = carCollider.Get()) Physics::IgnoreCollision(collider, box);
+    if (Collider* ball = ballCollider.Get()) Physics::IgnoreCollision(collider, ball);
 }
 
 void ArcadeCarPhysics::SetGhostMode(bool isGhost) {
-    const int rootLayer = isGhost ? ignoredLayer : carBodyLayer;
-    const int motorLayer = isGhost ? ignoredLayer : carRigidLayer;
-    if (rootLayer >= 0) GetGameObject()->SetLayer(rootLayer);
-    if (Rigidbody* motor = carRb.Get())
-        if (motorLayer >= 0) motor->GetGameObject()->SetLayer(motorLayer);
+    // A project without a layer of its own for a ghost's ball puts it with the ghost's box.
+    const int ghostBall = ignoredBallLayer >= 0 ? ignoredBallLayer : ignoredLayer;
+    const int boxLayer = isGhost ? ignoredLayer : carBodyLayer;
+    const int ballLayer = isGhost ? ghostBall : carRigidLayer;
+    if (Collider* box = carCollider.Get(); box && boxLayer >= 0) box->GetGameObject()->SetLayer(boxLayer);
+    if (Collider* ball = ballCollider.Get(); ball && ballLayer >= 0) ball->GetGameObject()->SetLayer(ballLayer);
 }
 
 }  // namespace Game

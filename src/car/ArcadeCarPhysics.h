@@ -11,7 +11,6 @@
 namespace Platform {
 class Collider;
 struct Collision;
-class FixedJoint;
 class Rigidbody;
 class Transform;
 template <class T>
@@ -22,9 +21,10 @@ namespace Game {
 
 class CarController;
 
-// The arcade driving model shared by every car. No wheels are simulated: a separate motor body is
-// pushed along the heading and the car body follows it through a fixed joint. The heading eases
-// towards the driver's target; the visual frame tilts to the ground under a single ray.
+// The arcade driving model shared by every car. No wheels are simulated: the car is one body, a
+// ball that meets the ground and a box around it that meets the other cars and the walls, pushed
+// along the heading. The heading eases towards the driver's target (the body never turns); the
+// visual frame tilts to the ground under a single ray.
 class ArcadeCarPhysics : public Platform::Component {
 public:
     static void Reflect(Platform::TypeBuilder<ArcadeCarPhysics>& t);
@@ -33,9 +33,9 @@ public:
     Platform::CallbackList<bool> OnSetDrive;
 
     // Authored.
-    Platform::Ref<Platform::Rigidbody> carRb;       // the motor body
-    Platform::Ref<Platform::Collider> carCollider;  // the car body's collider
-    Platform::Ref<Platform::Collider> rbCollider;   // the motor body's collider
+    Platform::Ref<Platform::Rigidbody> carRb;        // the car's body, on the root
+    Platform::Ref<Platform::Collider> carCollider;   // the box: other cars, walls, spots and hazards
+    Platform::Ref<Platform::Collider> ballCollider;  // the ball: the ground and the force areas
     Platform::Ref<Platform::Transform> car;            // visual frame, origin of the ground ray
     Platform::Ref<Platform::Transform> handlingPivot;  // carries the heading; forward drives
     float drag = 0.75f;
@@ -57,7 +57,7 @@ public:
     bool isGrounded = false;
     bool isDriving = false;
     bool canControl = true;
-    float currentSpeed = 0;   // horizontal speed of the motor body
+    float currentSpeed = 0;   // horizontal speed of the body
     float wheelSteer = 0;
     float currentSteer = 0;   // never wrapped: only differences to targetSteer count
     float targetSteer = 0;
@@ -65,8 +65,7 @@ public:
     Platform::Quaternion targetRotation;
 
     Platform::Rigidbody* CarRb() const;
-    Platform::Rigidbody* MyRb() const;
-    // The motor body is (nearly) at rest, vertical speed included.
+    // The body is (nearly) at rest, vertical speed included.
     bool isBraked() const;
     Platform::Collider* CarCollider() const;
     float YAngle() const { return targetSteer; }
@@ -77,6 +76,10 @@ public:
     void Steer(Platform::Vector3 direction);
     void SetControl(bool control);
     void ResetMotor();
+    // Off while a parked copy or a wreck stands in for the car: the ball is switched off and the
+    // body held where it is, the box staying in the world. Back on, the body drives again.
+    void SetBodyActive(bool active);
+    bool IsBodyActive() const;
     void SetTransform(Platform::Transform* target);
     void IgnoreWith(Platform::Collider* collider);
     void SetGhostMode(bool isGhost);
@@ -89,13 +92,11 @@ private:
     void OnCarCollision(const Platform::Collision& collision);
 
     Platform::Ref<Game::CarController> controller;
-    Platform::Ref<Platform::Rigidbody> rb;
-    Platform::Ref<Platform::FixedJoint> joint;
     Platform::Connection carUpdater;
     Platform::Connection carPhysicsUpdater;
     Platform::Connection collisionStream;
-    Platform::Connection reanchor;
     int ignoredLayer = -1;
+    int ignoredBallLayer = -1;
     int carRigidLayer = -1;
     int carBodyLayer = -1;
 };

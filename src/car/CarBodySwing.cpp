@@ -14,7 +14,7 @@ void CarBodySwing::Reflect(TypeBuilder<CarBodySwing>& t) {
     t.Field("heightDistance", &CarBodySwing::heightDistance)
         .Field("rotateSpeed", &CarBodySwing::rotateSpeed)
         .Field("rotationBorder", &CarBodySwing::rotationBorder)
-        .Field("motorRb", &CarBodySwing::motorRb);
+        .Field("carRb", &CarBodySwing::carRb);
 }
 
 Quaternion CarBodySwing::ClampRotation(Quaternion q, Vector3 bounds) {
@@ -32,14 +32,14 @@ Quaternion CarBodySwing::ClampRotation(Quaternion q, Vector3 bounds) {
 void CarBodySwing::Start() { lastVelocity = velocity + Vector3::up() * heightDistance; }
 
 void CarBodySwing::FixedUpdate() {
-    Rigidbody* motor = motorRb.Get();
-    if (!motor) return;
-    velocity = motor->GetVelocity();
+    Rigidbody* body = carRb.Get();
+    if (!body) return;
+    velocity = body->GetVelocity();
     Vector3 u = lastVelocity - velocity;
     if (Transform* parent = GetTransform()->GetParent()) u = parent->InverseTransformDirection(u);
     const Quaternion look = Quaternion::LookRotation(Quaternion::Euler(90, 0, 0) * u, u);
     targetRotation = ClampRotation(look, rotationBorder);
-    lastVelocity = motor->GetVelocity() + Vector3::up() * heightDistance;
+    lastVelocity = body->GetVelocity() + Vector3::up() * heightDistance;
 }
 
 void CarBodySwing::Update() {

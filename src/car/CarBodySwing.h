@@ -10,7 +10,7 @@ template <class T>
 class TypeBuilder;
 }  // namespace Platform
 
-// Sways the visual body like a pendulum hanging from the motor body: back under acceleration,
+// Sways the visual body like a pendulum hanging from the car's body: back under acceleration,
 // forward when braking, outwards in turns.
 class CarBodySwing : public Platform::Component {
 public:
@@ -19,7 +19,7 @@ public:
     float heightDistance = 4;  // pendulum length: longer sways less
     float rotateSpeed = 6;
     Platform::Vector3 rotationBorder{6, 2, 6};  // degrees about local x, y, z
-    Platform::Ref<Platform::Rigidbody> motorRb;
+    Platform::Ref<Platform::Rigidbody> carRb;
 
     Platform::Quaternion targetRotation;
     Platform::Vector3 velocity;

@@ -40,8 +40,8 @@ void CarController::Initialize(Game::BaseController* owner) {
     parkController = go->GetComponent<::CarParkController>();
     carAudio = go->GetComponent<Game::CarAudio>();
     carEffects = go->GetComponent<Game::CarEffects>();
-    Rigidbody* motor = carPhysics ? carPhysics->CarRb() : nullptr;
-    forceable = motor ? motor->GetGameObject()->GetComponent<Game::Forceable>() : nullptr;
+    Rigidbody* body = carPhysics ? carPhysics->CarRb() : nullptr;
+    forceable = body ? body->GetGameObject()->GetComponent<Game::Forceable>() : nullptr;
 
     // Order matters: parking listens to the physics' drive state, the effects read the physics.
     if (ArcadeCarPhysics* p = carPhysics.Get()) p->Initialize();
@@ -50,17 +50,9 @@ void CarController::Initialize(Game::BaseController* owner) {
     if (::CarParkController* park = parkController.Get()) park->Initialize();
     if (Game::CarAudio* a = carAudio.Get()) a->Initialize();
     if (Game::CarEffects* e = carEffects.Get()) e->Initialize();
-    initialized = true;
 }
 
-void CarController::SetCarActivation(bool active) {
-    GameObject* go = GetGameObject();
-    // The motor body was detached at initialisation; it has to go off with the car.
-    if (!active && initialized)
-        if (ArcadeCarPhysics* p = carPhysics.Get())
-            if (Rigidbody* motor = p->CarRb()) motor->GetTransform()->SetParent(go->GetTransform(), true);
-    go->SetActive(active);
-}
+void CarController::SetCarActivation(bool active) { GetGameObject()->SetActive(active); }
 
 void CarController::Victory() {
     OnVictory.Invoke();

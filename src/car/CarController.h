@@ -53,7 +53,6 @@ private:
     Platform::Ref<Game::CarAudio> carAudio;
     Platform::Ref<Game::CarEffects> carEffects;
     Platform::Ref<Game::Forceable> forceable;
-    bool initialized = false;
 };
 
 }  // namespace Game

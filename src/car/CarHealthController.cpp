@@ -37,7 +37,7 @@ void CarHealthController::Explode() {
     Transform* pivot = physics ? physics->handlingPivot.Get() : nullptr;
 
     // The root stays on: its ticks and timers carry the respawn.
-    if (Rigidbody* motor = physics ? physics->CarRb() : nullptr) motor->GetGameObject()->SetActive(false);
+    if (physics) physics->SetBodyActive(false);
     if (frame) frame->GetGameObject()->SetActive(false);
     if (Game::Forceable* f = c->Forceable()) f->canAddForce = false;
 

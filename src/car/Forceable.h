@@ -10,7 +10,7 @@ class TypeBuilder;
 
 namespace Game {
 
-// Lets force areas push the motor body, unless the car is wrecked.
+// Lets force areas push the car's body, unless the car is wrecked.
 class Forceable : public Platform::Component, public Interfaces::IForceable {
 public:
     static void Reflect(Platform::TypeBuilder<Forceable>& t);

@@ -63,11 +63,11 @@ void CarCheckPointController::Respawn() {
     ArcadeCarPhysics* physics = car ? car->CarPhysics() : nullptr;
     if (!physics) return;  // not initialised yet: nothing to put back
 
-    // After an explosion or a park the frame and the motor body are off.
+    // After an explosion or a park the frame and the body are off.
     Platform::Transform* frame = physics->car.Get();
     if (frame && !frame->GetGameObject()->IsActiveSelf()) {
         frame->GetGameObject()->SetActive(true);
-        if (Platform::Rigidbody* motor = physics->CarRb()) motor->GetGameObject()->SetActive(true);
+        physics->SetBodyActive(true);
     }
     physics->ResetMotor();
     physics->SetControl(false);

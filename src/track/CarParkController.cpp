@@ -73,11 +73,13 @@ void CarParkController::TryPark() {
     // The collider toggle below reports every spot the car overlaps afresh.
     parkAreas.clear();
 
+    // The spots the box stands in: the ball's entries and exits reach the car's root as well.
     Platform::GameObject* go = GetGameObject();
-    triggerEnterConnection = Platform::Physics::OnTriggerEnter(go, {this, [this](Platform::Collider* other) {
+    Platform::GameObject* box = body ? body->GetGameObject() : go;
+    triggerEnterConnection = Platform::Physics::OnTriggerEnter(box, {this, [this](Platform::Collider* other) {
                                  if (ParkArea* area = SpotOf(other)) SpotEntered(area);
                              }}).AddTo(go, EndOn::Disable);
-    triggerExitConnection = Platform::Physics::OnTriggerExit(go, {this, [this](Platform::Collider* other) {
+    triggerExitConnection = Platform::Physics::OnTriggerExit(box, {this, [this](Platform::Collider* other) {
                                 if (ParkArea* area = SpotOf(other)) SpotLeft(area);
                             }}).AddTo(go, EndOn::Disable);
 
@@ -152,7 +154,7 @@ void CarParkController::LeaveCopy() {
     Game::CarController* car = controller.Get();
     Game::ArcadeCarPhysics* physics = car->CarPhysics();
     if (!physics) return;
-    if (Platform::Rigidbody* motor = physics->CarRb()) motor->GetGameObject()->SetActive(false);
+    physics->SetBodyActive(false);
     Platform::Transform* frame = physics->car.Get();
     if (frame) frame->GetGameObject()->SetActive(false);
 

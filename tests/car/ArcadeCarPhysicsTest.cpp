@@ -39,8 +39,8 @@ TEST_F(ArcadeCarPhysicsTest, DrivesAlongItsHeadingOnlyWhileDrivingAndGrounded) {
     EXPECT_LT(p->currentSpeed, 13.5f);
     EXPECT_GT(Position(car).z - start.z, 8.0f);
     EXPECT_NEAR(Position(car).x, start.x, 0.05f);
-    // The root follows the motor body.
-    EXPECT_LT((Position(car) - p->CarRb()->GetPosition()).Magnitude(), 1e-4f);
+    // The root is the body.
+    EXPECT_EQ(Position(car), p->CarRb()->GetPosition());
 
     // Off the ground the engine does nothing: the horizontal speed only decays.
     p->CarRb()->SetPosition(Position(car) + Vector3(0, 20, 0));
@@ -169,7 +169,7 @@ TEST_F(ArcadeCarPhysicsTest, OnASlopeTheFrameTiltsAndTheHeadingStays) {
     EXPECT_TRUE(sampled) << "the car never reached the ramp";
 }
 
-TEST_F(ArcadeCarPhysicsTest, SetTransformHeadsPlusZWithStraightWheelsAndKeepsTheBodiesTogether) {
+TEST_F(ArcadeCarPhysicsTest, SetTransformHeadsPlusZWithStraightWheelsAndAnUnturnedBody) {
     CarController* car = w.Car();
     ArcadeCarPhysics* p = car->CarPhysics();
     p->SetDrive(true);
@@ -188,12 +188,13 @@ TEST_F(ArcadeCarPhysicsTest, SetTransformHeadsPlusZWithStraightWheelsAndKeepsThe
     EXPECT_EQ(p->wheelSteer, 0);
     EXPECT_EQ(Position(car), point->GetTransform()->GetPosition());
     EXPECT_EQ(p->CarRb()->GetPosition(), point->GetTransform()->GetPosition());
+    EXPECT_EQ(p->CarRb()->GetRotation(), Quaternion::Identity()) << "the point's rotation does not turn the body";
     w.Frames(1);
     EXPECT_NEAR(Mathf::DeltaAngle(0, p->handlingPivot->GetLocalEulerAngles().y), 0, 1e-3f);
+    // Straight: the axle points across the car whatever the wheels' spin.
     for (const auto* wheel : {p->frontAxle.wheelL.Get(), p->frontAxle.wheelR.Get()})
-        EXPECT_NEAR(wheel->GetLocalEulerAngles().y, 0, 1e-3f);
+        EXPECT_NEAR((wheel->GetLocalRotation() * Vector3::right()).x, 1, 1e-5f);
 
-    // Driving on, the car body stays with the motor body: the joint was anchored at the new pose.
     // The frame leans towards the point's rotation until the next ground ray takes the yaw out.
     w.Seconds(1);
     EXPECT_NEAR(Heading(p->handlingPivot.Get()), 0, 0.1f);
@@ -201,25 +202,30 @@ TEST_F(ArcadeCarPhysicsTest, SetTransformHeadsPlusZWithStraightWheelsAndKeepsThe
     w.Seconds(1);
     EXPECT_GT(Position(car).z, 33);
     EXPECT_NEAR(Position(car).x, -6, 0.1f);
-    EXPECT_LT((p->MyRb()->GetPosition() - p->CarRb()->GetPosition()).Magnitude(), 0.05f);
 }
 
-TEST_F(ArcadeCarPhysicsTest, GhostModeMovesOnlyTheRootAndTheMotorBodyBetweenLayers) {
+// The box and the ball each have a ghost layer: watchers that take the box (check points, water,
+// coins) or the ball (force areas) keep telling them apart while the car is a ghost.
+TEST_F(ArcadeCarPhysicsTest, GhostModeMovesOnlyTheBoxAndTheBallBetweenLayers) {
     CarController* car = w.Car();
     ArcadeCarPhysics* p = car->CarPhysics();
     GameObject* root = car->GetGameObject();
-    GameObject* motor = p->CarRb()->GetGameObject();
+    GameObject* box = p->CarCollider()->GetGameObject();
+    GameObject* ball = p->ballCollider->GetGameObject();
     GameObject* frame = p->car->GetGameObject();
-    const int frameLayer = frame->GetLayer();
+    ASSERT_NE(box, ball);
+    const int rootLayer = root->GetLayer(), frameLayer = frame->GetLayer();
 
     p->SetGhostMode(true);
-    EXPECT_EQ(root->GetLayer(), Layers::NameToLayer("IgnoredCar"));
-    EXPECT_EQ(motor->GetLayer(), Layers::NameToLayer("IgnoredCar"));
+    EXPECT_EQ(box->GetLayer(), Layers::NameToLayer("IgnoredCar"));
+    EXPECT_EQ(ball->GetLayer(), Layers::NameToLayer("IgnoredCarRigid"));
+    EXPECT_EQ(root->GetLayer(), rootLayer);
     EXPECT_EQ(frame->GetLayer(), frameLayer);
 
     p->SetGhostMode(false);
-    EXPECT_EQ(root->GetLayer(), Layers::NameToLayer("CarBody"));
-    EXPECT_EQ(motor->GetLayer(), Layers::NameToLayer("CarRigid"));
+    EXPECT_EQ(box->GetLayer(), Layers::NameToLayer("CarBody"));
+    EXPECT_EQ(ball->GetLayer(), Layers::NameToLayer("CarRigid"));
+    EXPECT_EQ(root->GetLayer(), rootLayer);
     EXPECT_EQ(frame->GetLayer(), frameLayer);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -136,10 +137,8 @@ TEST(CarTyreMarksTest, StartOnceAndOnlyUnderWheelsOnTheGround) {
     EXPECT_EQ(Emitting(fx), (std::vector<bool>{false, true, false, true}));
 
     // Lifted clear of the ground, every tyre stops; set down again, the grounded ones start.
-    Rigidbody* motor = car->GetGameObject()->GetComponent<Game::ArcadeCarPhysics>()->carRb.Get();
-    Rigidbody* body = car->GetGameObject()->GetComponent<Rigidbody>();
+    Rigidbody* body = car->GetGameObject()->GetComponent<Game::ArcadeCarPhysics>()->carRb.Get();
     body->SetPosition(body->GetPosition() + Vector3(0, 3, 0));
-    motor->SetPosition(motor->GetPosition() + Vector3(0, 3, 0));
     world.Frames(2);
     EXPECT_EQ(Emitting(fx), std::vector<bool>(4, false));
     world.Seconds(1.5f);
@@ -239,7 +238,9 @@ TEST_F(CarAssemblyTest, ExplodingLeavesAWreckInThePoseOfTheCarAndRespawnsIt) {
     const Quaternion pivotLocal = p->handlingPivot->GetLocalRotation();
 
     car->GetGameObject()->GetComponent<Health>()->TakeDamage(9999);
-    EXPECT_FALSE(p->CarRb()->GetGameObject()->IsActiveSelf());
+    // The body is held where it blew up, its ball off; the root stays on to carry the respawn.
+    EXPECT_FALSE(p->IsBodyActive());
+    EXPECT_FALSE(p->ballCollider->GetGameObject()->IsActiveSelf());
     EXPECT_FALSE(p->car->GetGameObject()->IsActiveSelf());
     EXPECT_TRUE(car->GetGameObject()->IsActiveSelf());
     EXPECT_FALSE(car->Forceable()->CanAddForce());
@@ -263,40 +264,44 @@ TEST_F(CarAssemblyTest, ExplodingLeavesAWreckInThePoseOfTheCarAndRespawnsIt) {
     EXPECT_EQ(w.PlaysOn("ExplosionSfx"), 1u);
     ASSERT_EQ(w.haptics.Calls().size(), 1u);
     EXPECT_EQ(w.haptics.Calls()[0].kind, HapticPulse::HeavyImpact);
+    w.Seconds(0.5f);
+    EXPECT_EQ(car->GetTransform()->GetPosition(), at) << "held, not falling or sliding on";
 
     // After the respawn delay the car is back, whole, at its check point.
     GameObject* point = GameObject::Create("Start");
     point->GetTransform()->SetPosition(Vector3(0, 0.5f, 0));
     car->CheckPointController()->CheckPoint(point->GetTransform());
-    w.Seconds(car->CheckPointController()->respawnDelay + 0.1f);
+    w.Seconds(car->CheckPointController()->respawnDelay - 0.4f);
     EXPECT_TRUE(p->car->GetGameObject()->IsActiveSelf());
-    EXPECT_TRUE(p->CarRb()->GetGameObject()->IsActiveSelf());
+    EXPECT_TRUE(p->IsBodyActive());
+    EXPECT_TRUE(p->ballCollider->GetGameObject()->IsActiveSelf());
+    EXPECT_LT(p->CarRb()->GetVelocity().Magnitude(), 0.05f) << "back at rest, not at the speed it blew up at";
     EXPECT_FLOAT_EQ(car->GetGameObject()->GetComponent<Health>()->CurrentHealth(), 100);
     EXPECT_LT((car->GetTransform()->GetPosition() - Vector3(0, 0.5f, 0)).Magnitude(), 0.1f);
 }
 
-TEST_F(CarAssemblyTest, SwitchingACarOffTakesItsMotorBodyAlong) {
+// One body on the root owns both colliders: it goes off and on with the car, joint-free.
+TEST_F(CarAssemblyTest, TheCarIsOneBodyThatGoesOffAndOnWithIt) {
     CarController* car = w.Car();
-    Transform* motor = car->CarPhysics()->CarRb()->GetTransform();
-    ASSERT_EQ(motor->GetParent(), nullptr) << "detached while driving";
+    Game::ArcadeCarPhysics* p = car->CarPhysics();
+    Rigidbody* body = p->CarRb();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetGameObject(), car->GetGameObject());
+    EXPECT_EQ(car->GetGameObject()->GetComponentsInChildren<Rigidbody>(true).size(), 1u);
+    EXPECT_EQ(p->CarCollider()->attachedRigidbody(), body);
+    EXPECT_EQ(p->ballCollider->attachedRigidbody(), body);
+
     car->SetCarActivation(false);
-    EXPECT_EQ(motor->GetParent(), car->GetTransform());
-    EXPECT_FALSE(motor->GetGameObject()->IsActiveInHierarchy());
+    EXPECT_FALSE(p->ballCollider->GetGameObject()->IsActiveInHierarchy());
     car->SetCarActivation(true);
     car->Initialize(nullptr);
-    EXPECT_EQ(motor->GetParent(), nullptr);
     car->CarPhysics()->SetDrive(true);
     w.Seconds(1);
     EXPECT_GT(car->GetTransform()->GetPosition().z, 3) << "ticks restarted";
-
-    CarController* fresh = w.Spawn("Car2", Vector3(8, 0, 0));
-    Transform* freshMotor = fresh->GetGameObject()->Find("MotorBody")->GetTransform();
-    fresh->SetCarActivation(false);
-    EXPECT_FALSE(fresh->GetGameObject()->IsActiveSelf());
-    EXPECT_EQ(freshMotor->GetParent(), fresh->GetTransform());
+    EXPECT_LT(std::fabs(car->GetTransform()->GetPosition().y - 0.5f), 0.05f) << "the ball on the ground";
 }
 
-TEST_F(CarAssemblyTest, ForceableAppliesForcesToTheMotorBody) {
+TEST_F(CarAssemblyTest, ForceableAppliesForcesToTheCarsBody) {
     CarController* car = w.Car();
     Game::Forceable* f = car->Forceable();
     ASSERT_NE(f, nullptr);
@@ -328,7 +333,7 @@ TEST_F(CarAssemblyTest, AParkedCopyFreezesTheCarsPoseAndCanBeIgnored) {
     copy->IgnoreWith(p);
     for (const auto& c : copy->carColliders) {
         EXPECT_TRUE(Physics::GetIgnoreCollision(c.Get(), p->CarCollider()));
-        EXPECT_TRUE(Physics::GetIgnoreCollision(c.Get(), p->rbCollider.Get()));
+        EXPECT_TRUE(Physics::GetIgnoreCollision(c.Get(), p->ballCollider.Get()));
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(CarVariantsTest, VariantsCarryTheirOwnValuesAndTheBasesOthers) {
         {"Car1", ".|Game.ArcadeCarPhysics#0|maxSpeed", 14.0},
         {"Car2", ".|Game.ArcadeCarPhysics#0|maxSpeed", 14.5},
         {"Car2", ".|Game.ArcadeCarPhysics#0|drag", 2.0},  // as the base
-        {"Car3", "MotorBody|Platform.Rigidbody#0|drag", 2.2f},
+        {"Car3", ".|Platform.Rigidbody#0|drag", 2.2f},
         {"Car5", ".|Game.ArcadeCarPhysics#0|steerTransitionSpeed", 7.0},
         {"Car4", ".|Game.CarHealthController#0|explodedCarId", "Car4Exploded"},
         {"Car4", ".|Game.CarHealthController#0|explosionId", "Explosion"},  // as the base

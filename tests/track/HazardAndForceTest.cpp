@@ -148,7 +148,8 @@ TEST_F(TrackFixture, ACarWreckedInsideAForceAreaIsDroppedAndOnlyPushedAgainAfter
     world.StepSeconds(0.5f);
     EXPECT_EQ(area->ForceableCount(), 0u);
     EXPECT_LT(Flat(car.motor->GetVelocity()).Magnitude(), 0.05f);
-    EXPECT_LT((car.Position() - world.start->GetPosition()).Magnitude(), 0.1f);
+    // Where it was put back (the point stands 0.1 above the ball's resting height).
+    EXPECT_LT(Flat(car.Position() - world.start->GetPosition()).Magnitude(), 0.05f);
 
     world.Teleport(car, Vector3{0, 0.6f, 8});
     world.Step(3);
@@ -160,7 +161,7 @@ TEST_F(TrackFixture, ACarWreckedInsideAForceAreaIsDroppedAndOnlyPushedAgainAfter
 TEST_F(TrackFixture, TwoCollidersOfOneCarMakeOneEntryAndLeavingEmptiesTheList) {
     Car car = world.SpawnCar(Vector3{0, 0.6f, -5});
     GameObject* bumper = GameObject::Create("Bumper");
-    bumper->SetLayer(car.motor->GetGameObject()->GetLayer());
+    bumper->SetLayer(car.BallLayer());
     bumper->GetTransform()->SetParent(car.motor->GetTransform(), false);
     bumper->AddComponent<Platform::SphereCollider>()->radius = 0.3f;
     auto* area = world.PlaceAs<ForceArea>("ForceArea", Vector3{0, 0, 10});

@@ -76,9 +76,8 @@ TEST_P(InteractiveFilterTest, OneEntryOfTheCarReachesInteractOnlyThroughTheLastF
     world.Teleport(car, Vector3{0, 0.6f, 10});
     world.StepSeconds(1.0f);  // stays inside for 50 steps
     ASSERT_EQ(static_cast<int>(probe->triggers.size()), c.expected);
-    const auto* motorCollider = car.motor->GetGameObject()->GetComponent<Platform::Collider>();
     for (Platform::Collider* other : probe->triggers)
-        EXPECT_TRUE(other == car.physics->CarCollider() || other == motorCollider);
+        EXPECT_TRUE(other == car.physics->CarCollider() || other == car.physics->ballCollider.Get());
     if (c.expected == 2) {
         EXPECT_NE(probe->triggers[0], probe->triggers[1]);
     }

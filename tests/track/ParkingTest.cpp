@@ -197,7 +197,8 @@ TEST_F(RaceFixture, ParkBeforeANextSectionLeavesACopyHonksAndBringsTheCarBackThe
     const Vector3 parkedAt = car.Root()->GetPosition();
 
     EXPECT_FALSE(car.physics->car->GetGameObject()->IsActiveSelf());
-    EXPECT_FALSE(car.physics->CarRb()->GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(car.physics->IsBodyActive());
+    EXPECT_EQ(car.Root()->GetPosition(), parkedAt) << "held in the spot while the copy stands in";
     EXPECT_FALSE(car.parking->IsWatching());
     std::vector<Game::ParkedCar*> copies;
     for (Game::ParkedCar* p : Platform::Engine::Current().Scenes().FindObjectsOfType<Game::ParkedCar>())

@@ -14,7 +14,7 @@ namespace {
 using PlayerDriverTest = DriverFixture;
 
 // The chosen car is on, owned by the player, carries the camera point and has been initialised
-// (its motor body detached again and its ticks running: the root follows the motor body).
+// (its ticks running: the root, which is its body, moves with the physics).
 void ExpectDriving(DriverWorld& world, const PlayerRig& rig, int index) {
     ASSERT_EQ(rig.cars.size(), 5u);
     for (int i = 0; i < 5; ++i)
@@ -28,13 +28,12 @@ void ExpectDriving(DriverWorld& world, const PlayerRig& rig, int index) {
     EXPECT_EQ(rig.cameraPoint->GetLocalPosition(), Vector3::zero());
     EXPECT_EQ(rig.cameraPoint->GetLocalRotation(), Platform::Quaternion::Identity());
 
-    Platform::Rigidbody* motor = car->CarPhysics()->CarRb();
-    EXPECT_EQ(motor->GetTransform()->GetParent(), nullptr);
-    const Vector3 moved = motor->GetPosition() + Vector3{3, 0, 0};
-    motor->GetTransform()->SetPosition(moved);
-    motor->SetPosition(moved);
+    Platform::Rigidbody* body = car->CarPhysics()->CarRb();
+    EXPECT_EQ(body->GetGameObject(), car->GetGameObject());
+    const Vector3 moved = body->GetPosition() + Vector3{3, 0, 0};
+    body->SetPosition(moved);
     world.Step();
-    EXPECT_NEAR(car->GetTransform()->GetPosition().x, motor->GetPosition().x, 1e-3f);
+    EXPECT_NEAR(car->GetTransform()->GetPosition().x, moved.x, 1e-3f);
 }
 
 struct StoredCase {

@@ -45,7 +45,7 @@ TEST_F(RespawnTest, HazardWrecksTheCarWhichReturnsHealedAsADrivableGhostThenSoli
     // The finger stays down: lifting it inside the hazard would report the contact afresh.
     EXPECT_EQ(car.health->CurrentHealth(), 0.0f);
     EXPECT_FALSE(car.IsShown());
-    EXPECT_FALSE(car.motor->GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(car.physics->IsBodyActive());
     EXPECT_FALSE(car.forceable->CanAddForce());
     EXPECT_EQ(ActiveFromPool(PoolID::Car1Exploded), 1);
 
@@ -57,7 +57,7 @@ TEST_F(RespawnTest, HazardWrecksTheCarWhichReturnsHealedAsADrivableGhostThenSoli
     EXPECT_NEAR(respawnedAt - diedAt, times.respawnDelay, 2 * Frame);
     EXPECT_LT(Distance(car.Position(), world.start->GetPosition()), 0.05f);
     EXPECT_EQ(car.health->CurrentHealth(), car.health->maxHealth);
-    EXPECT_TRUE(car.motor->GetGameObject()->IsActiveSelf());
+    EXPECT_TRUE(car.physics->IsBodyActive());
     EXPECT_TRUE(car.IsGhost());
     EXPECT_FALSE(car.physics->canControl);
     car.physics->SetDrive(false);

@@ -7,7 +7,9 @@
 
 namespace Platform {
 
-void Collider::Reflect(TypeBuilder<Collider>& t) { t.Field("isTrigger", &Collider::isTrigger); }
+void Collider::Reflect(TypeBuilder<Collider>& t) {
+    t.Field("isTrigger", &Collider::isTrigger).Field("friction", &Collider::friction);
+}
 
 Collider::~Collider() {
     if (world) world->Remove(this);

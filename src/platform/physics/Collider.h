@@ -29,6 +29,9 @@ public:
     static void Reflect(TypeBuilder<Collider>& t);
 
     bool isTrigger = false;
+    // Surface friction: a contact's is the product of its two colliders' (0.6 each by default),
+    // each part of a body keeping its own. Negative or non-finite counts as the default.
+    float friction = 0.6f;
 
     virtual ColliderShape Shape() const = 0;
     // The rigid body this collider moves with: on its object or the nearest ancestor; none if static.

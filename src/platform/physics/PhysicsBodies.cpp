@@ -18,6 +18,7 @@ void PhysicsWorld::Impl::AddCollider(Collider* c) {
     rec.type = c->Shape();
     rec.layer = c->GetGameObject()->GetLayer();
     rec.trigger = c->isTrigger;
+    rec.friction = SoundFriction(c->friction);
     rec.hasIgnores = c->hasIgnores;
     topologyDirty = structureDirty = true;
 }
@@ -244,7 +245,7 @@ void PhysicsWorld::TeleportBody(Rigidbody& rb, const Vector3* position, const Qu
     if (!b) return;
     b->hasMovePos = b->hasMoveRot = false;
     if (b->body) {
-        b->body->setCenterOfMassTransform(Pose(p, q) * b->principal);
+        PlaceBody(*b->body, Pose(p, q) * b->principal);
         if (b->inWorld) impl->world->updateSingleAabb(b->body.get());
     }
     b->lastPos = t->GetPosition();

@@ -63,6 +63,18 @@ bool UnitsCollide(const Rules& rules, const Unit& u0, const Unit& u1) {
     return false;
 }
 
+// The parts of a compound body with frictions of their own: Bullet combines the objects'.
+bool CombinePartFrictions(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                          const btCollisionObjectWrapper* w1, int, int) {
+    auto part = [](const btCollisionObjectWrapper* w) {
+        const btCollisionShape* s = w->getCollisionShape();
+        const auto* r = s ? static_cast<const ColliderRec*>(s->getUserPointer()) : nullptr;
+        return r ? r->friction : w->getCollisionObject()->getFriction();
+    };
+    cp.m_combinedFriction = part(w0) * part(w1);
+    return true;
+}
+
 bool ChildShapesCollide(const btCollisionShape* s0, const btCollisionShape* s1) {
     const auto* a = s0 ? static_cast<const ColliderRec*>(s0->getUserPointer()) : nullptr;
     const auto* b = s1 ? static_cast<const ColliderRec*>(s1->getUserPointer()) : nullptr;

@@ -48,6 +48,7 @@ std::unique_ptr<btCollisionShape> CopyShape(const btCollisionShape& s) {
 struct PhysicsFloor::Impl {
     struct Body {
         ObjectId lead;  // the Rigidbody whose pose and velocity the copy takes
+        btTransform toObject = btTransform::getIdentity();  // from the lead's centre of mass to its object
         std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btRigidBody> body;
     };
@@ -132,6 +133,7 @@ PhysicsFloor::PhysicsFloor(const PhysicsWorld& source) : impl(std::make_unique<I
         const btTransform leadInv = lead->body->getWorldTransform().inverse();
         Impl::Body fb;
         fb.lead = lead->id;
+        fb.toObject = lead->principalInv;
         fb.compound = std::make_unique<btCompoundShape>(true, 2);
         for (const BodyRec* b : members)
             for (size_t i = 0; i < b->solids.size(); ++i) {
@@ -181,7 +183,8 @@ void PhysicsFloor::Step(float dt) { impl->world.stepSimulation(dt, 0, dt); }
 int PhysicsFloor::GroundRays(float length) {
     int hits = 0;
     for (auto& b : impl->bodies) {
-        const btVector3 from = b.body->getWorldTransform().getOrigin();
+        // From the lead's object, as a car casts from its own frame, not from the centre of mass.
+        const btVector3 from = (b.body->getWorldTransform() * b.toObject).getOrigin();
         btCollisionWorld::ClosestRayResultCallback cb(from, from - btVector3(0, length, 0));
         cb.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
         impl->world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);

@@ -69,6 +69,13 @@ void PhysicsWorld::Impl::PollCollider(ColliderRec& r) {
         r.layer = layer;
         MarkReadd(r);
     }
+    if (const float friction = SoundFriction(c->friction); friction != r.friction) {
+        // Single shapes carry it on their Bullet object, compound bodies through the contact hook.
+        r.friction = friction;
+        r.unitDirty = true;
+        rebuildPending = true;
+        if (r.owner) DetachBody(*r.owner);
+    }
     if (c->isTrigger != r.trigger) {
         r.trigger = c->isTrigger;
         r.unitDirty = true;
@@ -174,7 +181,10 @@ void PhysicsWorld::Impl::BuildBody(BodyRec& b) {
     b.principalInv = b.principal.inverse();
     if (b.kinematic) inertia.setZero();
     btRigidBody::btRigidBodyConstructionInfo info(b.kinematic ? 0.0f : b.mass, nullptr, shape, inertia);
-    info.m_friction = DefaultFriction;
+    info.m_friction = b.solids.size() == 1 ? b.solids[0]->friction : DefaultFriction;
+    bool ownFrictions = false;
+    if (b.compoundShape)
+        for (const ColliderRec* r : b.solids) ownFrictions = ownFrictions || r->friction != DefaultFriction;
     info.m_restitution = 0;
     info.m_linearDamping = 0;
     info.m_angularDamping = 0;
@@ -183,9 +193,10 @@ void PhysicsWorld::Impl::BuildBody(BodyRec& b) {
     body->setUserPointer(static_cast<Unit*>(&b));
     body->setFlags(0);  // no gyroscopic term: game engines leave it out
     if (b.kinematic) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (ownFrictions) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     body->setActivationState(DISABLE_DEACTIVATION);
     const Transform* t = rb->GetTransform();
-    body->setCenterOfMassTransform(Pose(t->GetPosition(), t->GetRotation()) * b.principal);
+    PlaceBody(*body, Pose(t->GetPosition(), t->GetRotation()) * b.principal);
     if (!b.kinematic) {
         body->setLinearVelocity(ToBt(rb->velocity));
         body->setAngularVelocity(ToBt(rb->angularVelocity));
@@ -215,7 +226,7 @@ void PhysicsWorld::Impl::BuildUnit(ColliderRec& r) {
     int flags = r.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o->setCollisionFlags(flags);
-    o->setFriction(DefaultFriction);
+    o->setFriction(r.friction);
     o->setRestitution(0);
     o->setActivationState(r.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     UnitWorldPose(r, r.lastPos, r.lastRot);

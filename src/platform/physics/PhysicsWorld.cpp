@@ -40,6 +40,7 @@ PhysicsWorld::Impl::Impl() {
     filter.rules = &rules;
     gCompoundChildShapePairCallback = &ChildShapesCollide;
     gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
+    gContactAddedCallback = &CombinePartFrictions;
     for (auto& s : subscribers) s.reserve(128);
     streams.Reserve(256);
     previous.reserve(64);

@@ -46,6 +46,14 @@ inline btQuaternion ToBt(const Quaternion& q) {
 }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.x(), q.y(), q.z(), q.w()); }
 inline btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline float SoundFriction(float f) { return std::isfinite(f) && f >= 0 ? f : DefaultFriction; }
+// Puts a body at a pose without moving it there: Bullet takes a kinematic body's velocity from
+// where it was the step before, so a kinematic body built or teleported somewhere would otherwise
+// sweep in from its old place (the origin, for a new one) at that speed and fling what it touches.
+inline void PlaceBody(btRigidBody& body, const btTransform& pose) {
+    body.setCenterOfMassTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+}
 
 inline float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 inline Vector3 Finite(const Vector3& v) { return Vector3(Finite(v.x, 0), Finite(v.y, 0), Finite(v.z, 0)); }
@@ -104,6 +112,7 @@ struct ColliderRec : Unit {
     bool bitsTaken = false;
     int layer = 0;
     bool trigger = false;
+    float friction = DefaultFriction;  // as last polled, made sound
     bool hasIgnores = false;  // named in an ignored pair: worth a look-up
     BodyRec* owner = nullptr;
     btTransform local = btTransform::getIdentity();  // in the owner's frame, as built
@@ -183,6 +192,9 @@ struct Rules {
 bool UnitsCollide(const Rules& rules, const Unit& u0, const Unit& u1);
 // Compound children are filtered one by one (each collider has its own layer).
 bool ChildShapesCollide(const btCollisionShape* s0, const btCollisionShape* s1);
+// A compound body's parts keep their own frictions: the contact's is made from the two parts'.
+bool CombinePartFrictions(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                          const btCollisionObjectWrapper* w1, int, int);
 
 struct OverlapFilter final : btOverlapFilterCallback {
     const Rules* rules = nullptr;

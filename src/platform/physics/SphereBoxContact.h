@@ -1,5 +1,5 @@
 #pragma once
-// A ball against a box, tested directly: the cars' motor balls roll on road boxes all race long,
+// A ball against a box, tested directly: the cars' balls roll on road boxes all race long,
 // and the general convex test they would otherwise take costs several times this one.
 
 #include "platform/math/Vector3.h"

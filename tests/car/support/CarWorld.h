@@ -92,7 +92,7 @@ public:
         return Block("Ramp", top - Vector3(0, 0.25f * c, -0.25f * s), Vector3(6, 0.5f, 8), Vector3(-15, 0, 0));
     }
 
-    // A car from its template, not yet initialised; its motor body rests on the ground at `at`.
+    // A car from its template, not yet initialised; its ball rests on the ground at `at`.
     Game::CarController* Spawn(const std::string& name, Vector3 at) {
         GameObject* tpl = content->GetTemplate("templates/cars/" + name);
         if (!tpl) return nullptr;

@@ -156,6 +156,35 @@ TEST_F(RigidbodyTest, KinematicBodyFollowsMovePositionAndPushesDynamicOnes) {
     EXPECT_GT(rb->GetVelocity().x, 0);
 }
 
+// A body made kinematic where it stands, or a kinematic body teleported, is placed, not moved:
+// what rests against it is not swept along as if it had come from its old place (or the origin).
+TEST_F(RigidbodyTest, AKinematicBodyPlacedOrTeleportedPushesNothing) {
+    for (bool teleport : {false, true}) {
+        SCOPED_TRACE(teleport ? "teleported while kinematic" : "made kinematic far from the origin");
+        const std::string tag = teleport ? "T" : "K";
+        // A crate resting on a held block, up and away from the origin.
+        GameObject* held = Box("Held" + tag, Vector3(0, 5, 40));
+        Rigidbody* k = Body(held, 1, false);
+        k->isKinematic = teleport;
+        GameObject* crate = Box("Crate" + tag, Vector3(0, 6, 40));
+        Rigidbody* rb = Body(crate);
+        Steps(10);
+        k->isKinematic = true;
+        if (teleport) {
+            k->SetPosition(Vector3(0, 15, 80));
+            crate->GetTransform()->SetPosition(Vector3(0, 16, 80));
+        }
+        Steps(1);
+        EXPECT_LT(k->GetVelocity().Magnitude(), 1e-3f);
+        EXPECT_LT(rb->GetVelocity().Magnitude(), 1.0f);
+        Steps(10);
+        EXPECT_NEAR(crate->GetTransform()->GetPosition().y - held->GetTransform()->GetPosition().y, 1, 0.05f)
+            << "still resting on it";
+        held->SetActive(false);
+        crate->SetActive(false);
+    }
+}
+
 TEST_F(RigidbodyTest, SwitchingABodyOffAndOnRestartsItAtRest) {
     GameObject* go = Box("Box", Vector3(0, 10, 0));
     Rigidbody* rb = Body(go, 1, false);
@@ -189,6 +218,44 @@ TEST_F(RigidbodyTest, ChildCollidersFormOneBodyWithTheirCentreOfMass) {
     Steps(50);
     EXPECT_NEAR(car->GetTransform()->GetPosition().y, 1.5f, 0.03f);
     EXPECT_EQ(rb->GetPosition(), car->GetTransform()->GetPosition());
+}
+
+// Each part of a body keeps its own friction: a sled on a slippery runner slides on, the same sled
+// on a default runner stops, whether the runner is the body's only shape or one part of several.
+TEST_F(RigidbodyTest, EachPartOfABodyKeepsItsOwnFriction) {
+    struct Case {
+        const char* what;
+        float runnerFriction;
+        bool withBall;  // a second, untouching part makes the body a compound
+        bool slides;
+    };
+    const Case cases[] = {{"slippery runner alone", 0, false, true},
+                          {"slippery runner of a compound", 0, true, true},
+                          {"default runner of a compound", 0.6f, true, false},
+                          {"bad friction counts as the default", -1, true, false}};
+    Ground();
+    float x = -15;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* sled = GameObject::Create(std::string("Sled") + c.what);
+        sled->GetTransform()->SetPosition(Vector3(x, 0.5f, -15));
+        x += 8;
+        Rigidbody* rb = Body(sled);
+        rb->constraints = RigidbodyConstraints::FreezeRotation;
+        GameObject* runner = Box("Runner", Vector3::zero());
+        runner->GetTransform()->SetParent(sled->GetTransform(), false);
+        runner->GetComponent<Collider>()->friction = c.runnerFriction;
+        if (c.withBall) {
+            GameObject* ball = Ball("Ball", Vector3::zero(), 0.3f);
+            ball->GetTransform()->SetParent(sled->GetTransform(), false);
+            ball->GetTransform()->SetLocalPosition(Vector3(0, 1.5f, 0));
+        }
+        Steps(10);
+        rb->SetVelocity(Vector3(0, 0, 4));
+        Steps(80);  // a default runner (0.6 x 0.6 with the ground) stops from 4 m/s in about 57
+        if (c.slides) EXPECT_NEAR(rb->GetVelocity().z, 4, 0.05f);
+        else EXPECT_LT(rb->GetVelocity().z, 0.1f);
+    }
 }
 
 TEST_F(RigidbodyTest, ABodyBelowAnotherBodyKeepsItsOwnMotion) {

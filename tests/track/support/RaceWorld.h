@@ -62,8 +62,8 @@ public:
                                                                        }));
     }
 
-    // A car of the given template under its own owner object, initialised by that owner. The
-    // motor body rests on the ground with the root at `at` + 0.5 up.
+    // A car of the given template under its own owner object, initialised by that owner. Its
+    // ball rests on the ground with the root at `at` + 0.5 up.
     RaceCar Spawn(const std::string& model, Vector3 at, bool targetable = false) {
         RaceCar c;
         GameObject* ownerObject = GameObject::Create(model + "Owner");

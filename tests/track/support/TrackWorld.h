@@ -32,6 +32,7 @@
 #include "platform/core/Ticks.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
@@ -55,13 +56,18 @@ struct Car {
     Game::CarCheckPointController* checkPoints = nullptr;
     Health* health = nullptr;
     Game::Forceable* forceable = nullptr;
-    Platform::Rigidbody* motor = nullptr;
+    Platform::Rigidbody* motor = nullptr;  // the car's one body
 
     Vector3 Position() const { return motor->GetPosition(); }
-    bool IsGhost() const { return root->GetLayer() == Platform::Layers::NameToLayer("IgnoredCar"); }
+    int BoxLayer() const { return physics->CarCollider()->GetGameObject()->GetLayer(); }
+    int BallLayer() const { return physics->ballCollider->GetGameObject()->GetLayer(); }
+    bool IsGhost() const {
+        return BoxLayer() == Platform::Layers::NameToLayer("IgnoredCar") &&
+               BallLayer() == Platform::Layers::NameToLayer("IgnoredCarRigid");
+    }
     bool IsSolid() const {
-        return root->GetLayer() == Platform::Layers::NameToLayer("CarBody") &&
-               motor->GetGameObject()->GetLayer() == Platform::Layers::NameToLayer("CarRigid");
+        return BoxLayer() == Platform::Layers::NameToLayer("CarBody") &&
+               BallLayer() == Platform::Layers::NameToLayer("CarRigid");
     }
     bool IsShown() const { return physics->car->GetGameObject()->IsActiveSelf(); }
 };
