@@ -184,6 +184,9 @@ bool AutoplayRun::Start() {
     // A button that leads on has been pressed: with a level pinned, the next one is that level
     // again, set before the level flow reads it.
     listening->On(EventTypes::LoadSceneStart, this, [this](const EventArgs*) {
+        // The screens are through: after the settings' RESTART of a given-up level the game panel's
+        // SETTINGS shows again while the level reloads, and pressing it would pause the next race.
+        if (phase == Phase::Ending) ledOn = true;
         if (options.onlyLevel < 0) return;
         auto* levels = host->Content().GetAsset<Managers::Game::LevelManager>("LevelManager");
         PinLevel(levels ? levels->LevelCount() : 0);
@@ -273,6 +276,7 @@ void AutoplayRun::OnResult(bool win) {
     if (auto* ui = host->GetEngine().GetSystem<Platform::UISystem>(); ui && !player) ApplyFinger(*ui, lift);
     hand.Reset();
     stockTaken = false;
+    ledOn = false;
     phase = Phase::Ending;
     phaseStartTime = gameTime;
 }
@@ -304,6 +308,10 @@ void AutoplayRun::StepScreens(double now) {
         return;
     }
     if (!ui || now - phaseStartTime < options.menuDelay) return;
+    if (ledOn) {
+        if (hand.Holding() && !player) hand.Step(host->GetEngine().Scenes(), *ui, {});  // lifts the finger
+        return;
+    }
     const bool last = static_cast<int>(report.levels.size()) >= options.levels;
     auto& scenes = host->GetEngine().Scenes();
     Platform::Rect rect;

@@ -117,6 +117,7 @@ private:
     int shopStep = 0;
     bool shopWasOpen = false;
     bool stockTaken = false;  // the ending level's balance and garage are in its record
+    bool ledOn = false;  // a button leading on was pressed: the screens only lift the finger now
     long lastFind = 0;
     AutoplayReport report;
     LevelRecord current;

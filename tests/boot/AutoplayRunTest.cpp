@@ -10,6 +10,7 @@
 
 #include "boot/AutoplayRun.h"
 #include "boot/GameHost.h"
+#include "boot/MenuHand.h"
 #include "car/ArcadeCarPhysics.h"
 #include "car/CarController.h"
 #include "core/events/EventManager.h"
@@ -18,6 +19,7 @@
 #include "core/economy/CurrencyManager.h"
 #include "core/managers/MainManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/core/SceneManager.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/support/TempDir.h"
@@ -274,4 +276,19 @@ TEST_F(AutoplayTest, TheBotWalksAWinThroughItsScreensOnTheRealButtons) {
     EXPECT_GT(climbed, climbing);
     EXPECT_GT(next, climbed) << "CONTINUE leads on once the board has climbed";
     EXPECT_LT(run.Host().Prefs().GetInt("LB_ORDER", -1), storedPlace) << "the player climbed the board";
+}
+
+// A level that runs out of time is given up through the settings panel (which pauses the game)
+// and its RESTART, and the run goes on to the end.
+TEST_F(AutoplayTest, ALevelThatRunsOutOfTimeIsRestartedAndTheRunEnds) {
+    Zo::Boot::AutoplayOptions options = Options(3, 1, dir);
+    options.onlyLevel = 4;
+    options.levelTimeout = 4;  // no race of Level5 is decided in 4 s
+    options.maxFrames = 20000;  // a hang fails the test instead of holding it
+    Zo::Boot::AutoplayRun run(options);
+    const Zo::Boot::AutoplayReport& report = run.Run();
+    ASSERT_TRUE(run.Error().empty()) << run.Error();
+    ASSERT_EQ(report.levels.size(), 3u) << "the run stopped on its frame limit: the game was left paused";
+    for (const auto& level : report.levels) EXPECT_TRUE(level.timedOut);
+    EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
 }
