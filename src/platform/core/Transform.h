@@ -14,17 +14,17 @@ public:
     Vector3 GetLocalPosition() const { return localPosition; }
     void SetLocalPosition(const Vector3& p) {
         localPosition = p;
-        Touch();
+        Touch(true);
     }
     Quaternion GetLocalRotation() const { return localRotation; }
     void SetLocalRotation(const Quaternion& q) {
         localRotation = q;
-        Touch();
+        Touch(false);
     }
     Vector3 GetLocalScale() const { return localScale; }
     void SetLocalScale(const Vector3& s) {
         localScale = s;
-        Touch();
+        Touch(false);
     }
     Vector3 GetLocalEulerAngles() const { return localRotation.EulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
@@ -69,19 +69,25 @@ public:
     bool ChangedSince(uint64_t stamp) const;
     // From now on a local change or new parent of this transform also counts in WatchedStamp(): a
     // cache of a few transforms (the UI's layout) tells from one number whether any of them moved.
-    void WatchChanges() { watched = true; }
+    // With `positionOnly` a turn or a new scale does not count (the layout reads a rectangle's
+    // position alone: a dial's arrow turning as the finger moves calls for no layout).
+    void WatchChanges(bool positionOnly = false) {
+        if (!watched || !positionOnly) watchedTurns = !positionOnly;
+        watched = true;
+    }
     static uint64_t WatchedStamp() { return watchedCounter; }
 
 private:
     friend class Instantiator;
-    void Touch() {
+    void Touch(bool position = true) {
         stamp = ++changeCounter;
-        if (watched) ++watchedCounter;
+        if (watched && (position || watchedTurns)) ++watchedCounter;
     }
 
     static uint64_t changeCounter;
     static inline uint64_t watchedCounter = 0;
     bool watched = false;
+    bool watchedTurns = false;  // a turn or a new scale counts too
     uint64_t stamp = 0;
     // World values are remembered while the chain is unchanged (queried far more than changed).
     mutable uint64_t positionAt = 0, rotationAt = 0, scaleAt = 0;

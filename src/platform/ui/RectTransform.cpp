@@ -95,7 +95,7 @@ void RectTransform::Sync() {
 void RectTransform::SyncIn(const Rect& parentRect) {
     Transform* t = GetTransform();
     if (!t) return;
-    t->WatchChanges();  // a direct move from now on calls for the next layout
+    t->WatchChanges(true);  // a direct move from now on calls for the next layout
     Vector3 lp = t->GetLocalPosition();
     Vector2 ref = AnchorReference(parentRect);
     Placement& p = anchoredPosition;

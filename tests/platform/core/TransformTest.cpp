@@ -104,3 +104,42 @@ TEST_F(TransformWorldTest, DetachedTreeReadBeforeAttachingFollowsItsNewParent) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the interface's layout hears of the transforms it watches: a rectangle's moves (and new
+// parents), and only for a canvas's root also turns and scales.
+TEST(TransformWatchTest, WatchedChangesCountAsAskedFor) {
+    Engine engine;
+    Transform* free = GameObject::Create("Free")->GetTransform();
+    Transform* rect = GameObject::Create("Rect")->GetTransform();
+    Transform* root = GameObject::Create("Root")->GetTransform();
+    rect->WatchChanges(true);
+    root->WatchChanges();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"an unwatched move", [&] { free->SetLocalPosition({1, 0, 0}); }, false},
+        {"a rectangle's move", [&] { rect->SetLocalPosition({1, 2, 0}); }, true},
+        {"a rectangle's turn", [&] { rect->SetLocalRotation(Quaternion::Euler(0, 0, 30)); }, false},
+        {"a rectangle's scale", [&] { rect->SetLocalScale({2, 2, 2}); }, false},
+        {"a rectangle's new parent", [&] { rect->SetParent(free); }, true},
+        {"a root's turn", [&] { root->SetLocalRotation(Quaternion::Euler(0, 0, 10)); }, true},
+        {"a root's scale", [&] { root->SetLocalScale({0.5f, 0.5f, 0.5f}); }, true},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = Transform::WatchedStamp();
+        c.change();
+        EXPECT_EQ(Transform::WatchedStamp() != before, c.counts) << c.what;
+    }
+    // Watched for its position later, a root still counts its turns.
+    root->WatchChanges(true);
+    const uint64_t before = Transform::WatchedStamp();
+    root->SetLocalRotation(Quaternion::Identity());
+    EXPECT_NE(Transform::WatchedStamp(), before);
+}
+
+}  // namespace
