@@ -130,7 +130,7 @@ LEVELS = [
              checkpoints=["final"]),
         dict(L=52, spots=2, targets=[[-3, 3]], water=[(-13, -7, 10, 32), (7, 13, 10, 32)]),
     ]),
-    dict(name="Level16", title="Storm Front", opponents=7, width=28, lane=2.8, player=4, accel=30.5, sections=[
+    dict(name="Level16", title="Storm Front", opponents=7, width=28, lane=2.8, player=4, accel=31.0, sections=[
         dict(L=70, spots=6, targets=[[-7, 0, 7]], ramps=[(16, None)], water=[(None, None, 24.5, 31.5)],
              forces=[dict(z=40, l=8, dir=[-1, 0, 0], force=3)], checkpoints=["final"]),
         dict(L=60, spots=3, targets=[[-7, -3, 1]], water=[(10, 14, 12, 40)],
@@ -145,7 +145,7 @@ LEVELS = [
              water=[(None, None, 22.5, 29.5)], checkpoints=["final"]),
         dict(L=54, spots=2, pitch=5.6, yaw=25, spot_hazards=True, targets=[[-3, 3]]),
     ]),
-    dict(name="Level18", title="Gauntlet", opponents=7, width=28, lane=2.8, player=4, accel=29.75, sections=[
+    dict(name="Level18", title="Gauntlet", opponents=7, width=28, lane=2.8, player=4, accel=31.25, sections=[
         # Four sections, each its own obstacle: a jump, an opening, a crosswind, a sweeper.
         dict(L=60, spots=6, targets=[[-7, 0, 7]], ramps=[(14, None)], water=[(None, None, 22.5, 29.5)],
              checkpoints=["final"]),
