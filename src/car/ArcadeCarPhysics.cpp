@@ -17,6 +17,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Presentation.h"
 
 using namespace Platform;
 
@@ -65,6 +66,7 @@ void ArcadeCarPhysics::Initialize() {
     ignoredBallLayer = Layers::NameToLayer("IgnoredCarRigid");
     carRigidLayer = Layers::NameToLayer("CarRigid");
     carBodyLayer = Layers::NameToLayer("CarBody");
+    wheelsShown = Presentation::FramesShown();
 
     // The box's contacts: the ball's (the ground, mostly) reach the body's object too, but a
     // crash is the box's.
@@ -140,9 +142,11 @@ void ArcadeCarPhysics::FrameStep() {
     // A car authored without a top speed shows no spin and idles its engine.
     const float speedFactor = maxSpeed > 0 ? 1.0f / maxSpeed : 0.0f;
     const float driveAngle = body->GetVelocity().Magnitude() * speedFactor * wheelDriveAngle;
-    frontAxle.DriveAxle(driveAngle);
-    frontAxle.SteerAxle(wheelSteer);
-    backwardAxle.DriveAxle(driveAngle);
+    if (wheelsShown) {
+        frontAxle.DriveAxle(driveAngle);
+        frontAxle.SteerAxle(wheelSteer);
+        backwardAxle.DriveAxle(driveAngle);
+    }
 
     CarController* c = controller.Get();
     if (CarAudio* audio = c ? c->CarAudio() : nullptr) audio->SetEngine(currentSpeed * speedFactor);

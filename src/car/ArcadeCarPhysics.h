@@ -54,6 +54,7 @@ public:
     float wheelDriveAngle = 1440;
 
     // Run-time.
+    bool wheelsShown = true;  // the wheels turn and spin only where a frame will be seen
     bool isGrounded = false;
     bool isDriving = false;
     bool canControl = true;
