@@ -21,7 +21,7 @@ SECTION_GAP = 14.0       # from a section's spots to the next section's start
 NARROW_COLOR = (0.95, 0.75, 0.2, 1)  # walls across the track stand out from the side walls
 
 LEVELS = [
-    dict(name="Level1", title="First Spot", opponents=3, width=18, lane=3.0, player=2, accel=27.5, sections=[
+    dict(name="Level1", title="First Spot", opponents=3, width=18, lane=3.0, player=2, accel=28.0, sections=[
         dict(L=50, spots=3, targets=[[-4, 0, 4]], coins=[(0, 12), (0, 16), (0, 20), (0, 24)]),
     ]),
     dict(name="Level2", title="Take-off", opponents=4, width=20, lane=3.0, player=2, accel=29, sections=[
@@ -106,7 +106,7 @@ LEVELS = [
         dict(L=52, spots=2, pitch=7, spot_hazards=True, targets=[[-3.5, 3.5]],
              hazards=[(x, z) for x in (-7, 7) for z in (22, 26, 30)]),
     ]),
-    dict(name="Level13", title="Ferry Hops", opponents=6, width=26, lane=3.0, player=3, accel=31.5, sections=[
+    dict(name="Level13", title="Ferry Hops", opponents=6, width=26, lane=3.0, player=3, accel=32.0, sections=[
         # A jump over water in every section.
         dict(L=62, spots=5, targets=[[-6, 0, 6]], ramps=[(14, None)], water=[(None, None, 22.5, 29.5)],
              checkpoints=["final"]),

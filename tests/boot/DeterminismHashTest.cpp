@@ -25,7 +25,7 @@ namespace {
 // The run: 20 levels, seed 1, the real content, a fresh data directory.
 constexpr int Levels = 20;
 constexpr std::uint64_t Seed = 1;
-constexpr std::uint64_t PinnedHash = 0x95b66b077a39fd12;
+constexpr std::uint64_t PinnedHash = 0x60438169be993805;
 
 // 64-bit FNV-1a, continued from `hash`.
 std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 0xcbf29ce484222325ull) {
