@@ -328,7 +328,10 @@ void AutoplayRun::StepScreens(double now) {
         stockTaken = true;
     }
     // A player watches the board climb before going on (CONTINUE shows from the start of it).
-    const auto* board = scenes.FindObjectOfType<LeaderBoard::LeaderBoardManager>();
+    if (boardAt != Platform::GameObject::StructureStamp()) {
+        board = scenes.FindObjectOfType<LeaderBoard::LeaderBoardManager>();
+        boardAt = Platform::GameObject::StructureStamp();
+    }
     if (board && board->IsClimbing()) return;
     if (last && !hand.Holding()) {
         // The last level's screens are through once they offer their way on: the reward is paid

@@ -7,6 +7,10 @@
 #include "boot/MenuHand.h"
 #include "boot/PlayerBot.h"
 
+namespace Zo::LeaderBoard {
+class LeaderBoardManager;
+}
+
 namespace Zo::Boot {
 
 class GameHost;
@@ -118,6 +122,9 @@ private:
     bool shopWasOpen = false;
     bool stockTaken = false;  // the ending level's balance and garage are in its record
     bool ledOn = false;  // a button leading on was pressed: the screens only lift the finger now
+    // The leaderboard, looked up again only when the hierarchy changed shape.
+    const LeaderBoard::LeaderBoardManager* board = nullptr;
+    std::uint64_t boardAt = ~std::uint64_t{0};
     long lastFind = 0;
     AutoplayReport report;
     LevelRecord current;

@@ -26,7 +26,10 @@ public:
     ~GameObject() override;
 
     const std::string& GetName() const { return name; }
-    void SetName(std::string value) { name = std::move(value); }
+    void SetName(std::string value) {
+        name = std::move(value);
+        NoteStructureChange();  // lookups by name see it
+    }
 
     bool IsActiveSelf() const { return activeSelf; }
     bool IsActiveInHierarchy() const { return activeInHierarchy; }

@@ -36,7 +36,7 @@ public:
         GameObject* raw = child.get();
         raw->parent = parent;
         GameObject::NoteStructureChange();
-        raw->transform->Touch();  // world values below change with the parent
+        raw->transform->Touch(true, true);  // world values below change with the parent
         raw->SetSceneRecursive(parent->scene);
         parent->children.push_back(std::move(child));
         raw->RefreshActive();
@@ -46,7 +46,7 @@ public:
         GameObject* raw = root.get();
         raw->parent = nullptr;
         GameObject::NoteStructureChange();
-        raw->transform->Touch();  // world values below change with the parent
+        raw->transform->Touch(true, true);  // world values below change with the parent
         raw->SetSceneRecursive(&scene);
         scene.roots.push_back(std::move(root));
         if (activate) raw->RefreshActive();

@@ -13,6 +13,7 @@ SceneManager::SceneManager() : templates(std::make_unique<Scene>("(templates)", 
     // the middle of a race (a parked car's copy) joins the lists without allocating.
     for (auto& list : hookLists) list.reserve(1024);
     pendingStart.reserve(256);
+    for (auto& l : nameLookups) l.name.reserve(64);
 }
 
 SceneManager::~SceneManager() = default;
@@ -227,6 +228,18 @@ void SceneManager::MoveGameObjectToScene(GameObject* go, Scene* scene) {
 }
 
 GameObject* SceneManager::FindGameObject(std::string_view name) const {
+    const std::uint64_t now = GameObject::StructureStamp();
+    for (const auto& l : nameLookups)
+        if (l.at == now && l.name == name) return l.found;
+    NameLookup& memo = nameLookups[nextNameLookup];
+    nextNameLookup = (nextNameLookup + 1) % NameLookups;
+    memo.found = FindGameObjectInTrees(name);
+    memo.at = now;
+    memo.name.assign(name);
+    return memo.found;
+}
+
+GameObject* SceneManager::FindGameObjectInTrees(std::string_view name) const {
     for (const auto& s : scenes)
         for (const auto& root : s->roots) {
             GameObject* found = nullptr;

@@ -99,6 +99,7 @@ public:
             }
         return nullptr;
     }
+    // The first live object of that name, in hierarchy order, or none.
     GameObject* FindGameObject(std::string_view name) const;
 
     // Moves on with every async scene operation queued and every one completed: a frame that
@@ -131,6 +132,7 @@ private:
     void DestroyScene(Scene* scene);
     void DestroyTrees(Scene* scene, GameObject* root);
     void EndComponent(Component* c);
+    GameObject* FindGameObjectInTrees(std::string_view name) const;
 
     SceneBuilder builder;
     std::vector<std::pair<std::string, std::string>> registry;  // name -> path
@@ -158,6 +160,17 @@ private:
     };
     std::vector<PendingOp> pending;
     std::uint64_t operationCount = 0;
+
+    // The last few name lookups, good while the hierarchy keeps its shape (its structure stamp):
+    // screens look up their buttons by name every frame.
+    struct NameLookup {
+        std::string name;
+        GameObject* found = nullptr;
+        std::uint64_t at = ~std::uint64_t{0};
+    };
+    static constexpr size_t NameLookups = 8;
+    mutable NameLookup nameLookups[NameLookups];
+    mutable size_t nextNameLookup = 0;
     struct PendingDestroy {
         ObjectId id;
         float remaining;

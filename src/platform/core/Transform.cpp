@@ -29,6 +29,19 @@ bool Transform::ChangedSince(uint64_t at) const {
     return false;
 }
 
+bool Transform::ChangedInFrameSince(uint64_t at, const Transform* frame) const {
+    if (at == 0) return true;
+    const Transform* t = this;
+    if (frame) {
+        for (; t && t != frame; t = t->GetParent())
+            if (t->stamp > at) return true;
+        if (!t) return true;  // `frame` is not above this transform
+    }
+    for (; t; t = t->GetParent())
+        if (t->scaleStamp > at) return true;
+    return false;
+}
+
 Vector3 Transform::GetPosition() const {
     const Transform* p = GetParent();
     if (!p) return localPosition;
@@ -199,7 +212,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* np = newParent ? newParent->GetGameObject() : nullptr;
     go->parent = np;
     GameObject::NoteStructureChange();
-    Touch();  // world values below here change with the parent
+    Touch(true, true);  // world values below here change with the parent
     if (np) {
         if (np->scene != go->scene) go->SetSceneRecursive(np->scene);
         np->children.push_back(std::move(owned));

@@ -24,7 +24,7 @@ public:
     Vector3 GetLocalScale() const { return localScale; }
     void SetLocalScale(const Vector3& s) {
         localScale = s;
-        Touch(false);
+        Touch(false, true);
     }
     Vector3 GetLocalEulerAngles() const { return localRotation.EulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
@@ -67,6 +67,11 @@ public:
     // ChangedSince(Stamp()) stays false while neither this transform nor any above it changes.
     static uint64_t Stamp() { return changeCounter; }
     bool ChangedSince(uint64_t stamp) const;
+    // Whether anything a pose in `frame`'s unscaled space depends on changed since `stamp`: a local
+    // change of this transform or of one between it and `frame` (not `frame` itself), or a new scale
+    // (or parent) of `frame` or of one above it. A body's parts ask it every step: the body moving
+    // does not change where they sit on it. Without a frame, only the scales count.
+    bool ChangedInFrameSince(uint64_t stamp, const Transform* frame) const;
     // From now on a local change or new parent of this transform also counts in WatchedStamp(): a
     // cache of a few transforms (the UI's layout) tells from one number whether any of them moved.
     // With `positionOnly` a turn or a new scale does not count (the layout reads a rectangle's
@@ -79,8 +84,9 @@ public:
 
 private:
     friend class Instantiator;
-    void Touch(bool position = true) {
+    void Touch(bool position = true, bool scale = false) {
         stamp = ++changeCounter;
+        if (scale) scaleStamp = stamp;
         if (watched && (position || watchedTurns)) ++watchedCounter;
     }
 
@@ -89,6 +95,7 @@ private:
     bool watched = false;
     bool watchedTurns = false;  // a turn or a new scale counts too
     uint64_t stamp = 0;
+    uint64_t scaleStamp = 0;  // the last new scale or parent
     // World values are remembered while the chain is unchanged (queried far more than changed).
     mutable uint64_t positionAt = 0, rotationAt = 0, scaleAt = 0;
     mutable Vector3 positionMemo;

@@ -59,8 +59,8 @@ btTransform PhysicsWorld::Impl::LocalPose(const ColliderRec& r) const {
 
 // Fields are compared as they are (as bits first: the key is made again only when they or the
 // scale may have moved); what comes from the transforms (the lossy scale, the pose in
-// the owner's frame) is looked at only when the chain above the collider changed since the last
-// look, which for the standing colliders of a level is never.
+// the owner's frame) is looked at only when it may have changed since the last look, which for
+// the standing colliders of a level and the parts of a moving car is never.
 void PhysicsWorld::Impl::PollCollider(ColliderRec& r) {
     Collider* c = r.collider;
     GameObject* go = c->GetGameObject();
@@ -82,8 +82,11 @@ void PhysicsWorld::Impl::PollCollider(ColliderRec& r) {
         rebuildPending = true;
         if (r.owner) DetachBody(*r.owner);
     }
+    // A body's part is looked at again when it moved on the body (or a scale changed), a standalone
+    // collider when a scale changed: their world poses are synced apart from this.
     const Transform* t = go->GetTransform();
-    const bool moved = t->ChangedSince(r.polledAt);
+    const bool child = r.owner && RoleOf(r) == Role::Child;
+    const bool moved = t->ChangedInFrameSince(r.polledAt, child ? r.owner->rb->GetTransform() : nullptr);
     r.polledAt = Transform::Stamp();
     const ShapeBits bits = BitsOf(*c);
     if (moved || !r.bitsTaken || !(bits == r.bits)) {
@@ -97,7 +100,7 @@ void PhysicsWorld::Impl::PollCollider(ColliderRec& r) {
             if (r.owner) DetachBody(*r.owner);
         }
     }
-    if (moved && r.owner && r.owner->inWorld && RoleOf(r) == Role::Child && !(LocalPose(r) == r.local))
+    if (moved && child && r.owner->inWorld && !(LocalPose(r) == r.local))
         DetachBody(*r.owner);
 }
 
