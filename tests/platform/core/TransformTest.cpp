@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instantiate.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 
 using namespace Platform;
@@ -140,6 +141,75 @@ TEST(TransformWatchTest, WatchedChangesCountAsAskedFor) {
     const uint64_t before = Transform::WatchedStamp();
     root->SetLocalRotation(Quaternion::Identity());
     EXPECT_NE(Transform::WatchedStamp(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// What a body's part asks every step: did anything its pose on the body (or its size) depends on
+// change? The body moving or turning does not count; a move below the body, or a new scale
+// anywhere above, does.
+TEST_F(TransformWorldTest, ChangesInABodysFrameCountAsAskedFor) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool inFrame;    // leaf asked in root's frame
+        bool scaleOnly;  // leaf asked with no frame
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, false, false},
+        {"the body moved", [&] { root->GetTransform()->SetLocalPosition({4, 5, 6}); }, false, false},
+        {"the body turned", [&] { root->GetTransform()->SetLocalRotation(Quaternion::Euler(0, 80, 0)); }, false, false},
+        {"the body scaled", [&] { root->GetTransform()->SetLocalScale({2, 1, 1}); }, true, true},
+        {"a part moved on the body", [&] { mid->GetTransform()->SetLocalPosition({0, 2, 0}); }, true, false},
+        {"the leaf turned on the body", [&] { leaf->GetTransform()->SetLocalEulerAngles({0, 10, 0}); }, true, false},
+        {"the body given a parent", [&] { root->GetTransform()->SetParent(other->GetTransform()); }, true, true},
+        {"the body's parent scaled",
+         [&] {
+             root->GetTransform()->SetParent(other->GetTransform());
+             const uint64_t at = Transform::Stamp();
+             other->GetTransform()->SetLocalScale({3, 3, 3});
+             EXPECT_TRUE(leaf->GetTransform()->ChangedInFrameSince(at, root->GetTransform()));
+             other->GetTransform()->SetLocalPosition({1, 1, 1});
+             EXPECT_FALSE(leaf->GetTransform()->ChangedInFrameSince(Transform::Stamp(), root->GetTransform()));
+         },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        Build();
+        const uint64_t at = Transform::Stamp();
+        c.change();
+        EXPECT_EQ(leaf->GetTransform()->ChangedInFrameSince(at, root->GetTransform()), c.inFrame) << c.what;
+        EXPECT_EQ(leaf->GetTransform()->ChangedInFrameSince(at, nullptr), c.scaleOnly) << c.what;
+    }
+    // Never looked at, or asked in a frame that is not above it: a change, to be safe.
+    EXPECT_TRUE(leaf->GetTransform()->ChangedInFrameSince(0, root->GetTransform()));
+    EXPECT_TRUE(leaf->GetTransform()->ChangedInFrameSince(Transform::Stamp(), GameObject::Create("Aside")->GetTransform()));
+}
+
+// Name lookups are remembered while the hierarchy keeps its shape; every change of shape, a new
+// name or a switch is seen at once.
+TEST_F(TransformWorldTest, NameLookupsFollowTheHierarchy) {
+    SceneManager& scenes = engine.Scenes();
+    EXPECT_EQ(scenes.FindGameObject("Leaf"), leaf);
+    EXPECT_EQ(scenes.FindGameObject("Leaf"), leaf);
+    leaf->SetName("Gone");
+    EXPECT_EQ(scenes.FindGameObject("Leaf"), nullptr);
+    other->SetName("Leaf");
+    EXPECT_EQ(scenes.FindGameObject("Leaf"), other);
+    other->SetActive(false);
+    EXPECT_EQ(scenes.FindGameObject("Leaf"), nullptr);
+    leaf->SetName("Leaf");
+    EXPECT_EQ(scenes.FindGameObject("Leaf"), leaf);
+    GameObject* added = GameObject::Create("Added");
+    EXPECT_EQ(scenes.FindGameObject("Added"), added);
+    Destroy(added);
+    scenes.FlushDestroyed();
+    EXPECT_EQ(scenes.FindGameObject("Added"), nullptr);
+    // More names than the memory holds still find their objects.
+    for (const char* n : {"Root", "Mid", "Leaf", "Root", "Mid", "Mid", "Leaf", "x1", "x2", "x3", "x4", "x5", "x6", "Root"})
+        EXPECT_EQ(scenes.FindGameObject(n) != nullptr, std::string_view(n).size() > 2) << n;
 }
 
 }  // namespace
