@@ -37,7 +37,8 @@ void CarBodySwing::FixedUpdate() {
     velocity = body->GetVelocity();
     Vector3 u = lastVelocity - velocity;
     if (Transform* parent = GetTransform()->GetParent()) u = parent->InverseTransformDirection(u);
-    const Quaternion look = Quaternion::LookRotation(Quaternion::Euler(90, 0, 0) * u, u);
+    static const Quaternion tilt = Quaternion::Euler(90, 0, 0);
+    const Quaternion look = Quaternion::LookRotation(tilt * u, u);
     targetRotation = ClampRotation(look, rotationBorder);
     lastVelocity = body->GetVelocity() + Vector3::up() * heightDistance;
 }

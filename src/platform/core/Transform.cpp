@@ -24,6 +24,7 @@ uint64_t Transform::changeCounter = 0;
 
 bool Transform::ChangedSince(uint64_t at) const {
     if (at == 0) return true;
+    if (at == changeCounter) return false;  // nothing changed anywhere since
     for (const Transform* t = this; t; t = t->GetParent())
         if (t->stamp > at) return true;
     return false;
@@ -37,6 +38,7 @@ bool Transform::ChangedInFrameSince(uint64_t at, const Transform* frame) const {
             if (t->stamp > at) return true;
         if (!t) return true;  // `frame` is not above this transform
     }
+    if (lastScaleStamp <= at) return false;  // no scale changed anywhere: no need to walk up
     for (; t; t = t->GetParent())
         if (t->scaleStamp > at) return true;
     return false;

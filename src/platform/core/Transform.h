@@ -86,12 +86,13 @@ private:
     friend class Instantiator;
     void Touch(bool position = true, bool scale = false) {
         stamp = ++changeCounter;
-        if (scale) scaleStamp = stamp;
+        if (scale) scaleStamp = lastScaleStamp = stamp;
         if (watched && (position || watchedTurns)) ++watchedCounter;
     }
 
     static uint64_t changeCounter;
     static inline uint64_t watchedCounter = 0;
+    static inline uint64_t lastScaleStamp = 0;  // the latest new scale or parent anywhere
     bool watched = false;
     bool watchedTurns = false;  // a turn or a new scale counts too
     uint64_t stamp = 0;
