@@ -154,6 +154,8 @@ UISystem::UISystem() {
     rootScratch.reserve(32);
     hitScratch.reserve(64);
     inCanvasScratch.reserve(64);
+    layoutPlan.reserve(4096);
+    layoutPlanRects.reserve(4096);
 }
 UISystem::~UISystem() = default;
 
@@ -358,17 +360,49 @@ Graphic* UISystem::Raycast(Vector2 screenPosition) const {
     return hitScratch.empty() ? nullptr : hitScratch.front();
 }
 
-void UISystem::UpdateLayout() {
+void UISystem::PlanChildren(GameObject* go, int parent) {
+    for (size_t i = 0; i < go->ChildCount(); ++i) {
+        GameObject* child = go->GetChild(i);
+        auto* rt = child->GetComponent<RectTransform>();
+        if (!rt) {
+            // A plain Transform in between: its children see no parent rectangle.
+            PlanChildren(child, -1);
+            continue;
+        }
+        layoutPlan.push_back({nullptr, rt, parent, rt->IsDrivenByCanvas()});
+        PlanChildren(child, static_cast<int>(layoutPlan.size() - 1));
+    }
+}
+
+void UISystem::PlanLayout() {
+    layoutPlan.clear();
     SceneCanvases(canvasScratch);
-    layoutCanvases.clear();
     for (Canvas* c : canvasScratch) {
         if (!c->IsRootCanvas()) continue;
-        GameObject* go = c->GetGameObject();
-        RectTransform* rt = c->GetRectTransform();
-        if (rt) rt->Sync();
-        RectTransform::LayoutChildren(go, rt ? rt->GetRect() : Rect{});
-        layoutCanvases.push_back({c, static_cast<int>(c->scaleMode), c->referenceResolution, c->matchWidthOrHeight,
-                                  c->scaleFactor});
+        layoutPlan.push_back({c, c->GetRectTransform(), -1, false});
+        PlanChildren(c->GetGameObject(), static_cast<int>(layoutPlan.size() - 1));
+    }
+    layoutPlanRects.resize(layoutPlan.size());
+    layoutPlanAt = GameObject::StructureStamp();
+}
+
+void UISystem::UpdateLayout() {
+    if (layoutPlanAt != GameObject::StructureStamp()) PlanLayout();
+    layoutCanvases.clear();
+    for (size_t i = 0; i < layoutPlan.size(); ++i) {
+        const LayoutStep& step = layoutPlan[i];
+        Rect& rect = layoutPlanRects[i];
+        if (Canvas* c = step.canvas) {
+            if (step.rt) step.rt->Sync();
+            rect = step.rt ? step.rt->GetRect() : Rect{};
+            layoutCanvases.push_back({c, static_cast<int>(c->scaleMode), c->referenceResolution, c->matchWidthOrHeight,
+                                      c->scaleFactor});
+            continue;
+        }
+        const Rect parentRect = step.parent >= 0 ? layoutPlanRects[static_cast<size_t>(step.parent)] : Rect{};
+        if (step.driven) step.rt->DriveByCanvas();
+        else step.rt->SyncIn(parentRect);
+        rect = step.rt->RectIn(parentRect, step.driven);
     }
     // Taken after the pass: its own writes to the Transforms are part of this layout.
     laidOut = true;

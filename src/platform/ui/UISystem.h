@@ -14,6 +14,7 @@ namespace Platform {
 class Canvas;
 class GameObject;
 class Graphic;
+class RectTransform;
 
 // The UI's engine system: layout of the canvases, and the event system
 // that turns pointer input into handler calls.
@@ -128,6 +129,21 @@ private:
     bool LayoutCurrent() const;
     // The canvases FindObjectsOfType<Canvas> would give, in its order, into `out`.
     void SceneCanvases(std::vector<Canvas*>& out) const;
+
+    // The layout as a flat list, in the order of a walk of the root canvases' trees (each root
+    // canvas, then its descendants depth first): made again only when the hierarchy changes shape,
+    // so that laying out, which animated screens do every frame, reads no components.
+    struct LayoutStep {
+        Canvas* canvas;    // a root canvas's step: its own rectangle, then its tree below
+        RectTransform* rt;  // none for a root canvas without one
+        int parent;        // the step whose rectangle this one is laid out in; -1 for none
+        bool driven;       // a rectangle the canvas drives
+    };
+    void PlanLayout();
+    void PlanChildren(GameObject* go, int parent);
+    std::vector<LayoutStep> layoutPlan;
+    std::vector<Rect> layoutPlanRects;
+    std::uint64_t layoutPlanAt = ~std::uint64_t{0};
 
     bool laidOut = false;
     std::uint64_t layoutStructure = 0, layoutRects = 0, layoutMoves = 0;

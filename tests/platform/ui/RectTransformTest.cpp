@@ -231,6 +231,30 @@ TEST_F(RectTransformTest, AFrameLaysOutWhatChangedSinceTheLastLayout) {
     }
 }
 
+// A frame's layout follows the hierarchy as it is now: a rectangle added or moved under another
+// parent after the last layout is laid out with the rest when the screen changes.
+TEST_F(RectTransformTest, TheLayoutFollowsRectanglesAddedOrMovedSinceTheLastOne) {
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved under another panel" : "added");
+        Screen::SetSize(1080, 1920);
+        RectTransform* canvas = MakeCanvas();
+        canvas->GetGameObject()->GetComponent<Canvas>()->matchWidthOrHeight = 0;  // scale by width only
+        RectTransform* panel = MakeRect(canvas, "Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        RectTransform* aside = MakeRect(canvas, "Aside", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10});
+        Frame();
+        RectTransform* corner = MakeRect(moved ? aside : panel, "Corner", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 50});
+        Frame();
+        if (moved) corner->GetTransform()->SetParent(panel->GetTransform(), false);
+        Frame();
+        ExpectNear(LocalXY(corner), {540, 960}, "the corner of the full-screen panel");
+        Screen::SetSize(540, 1170);  // the canvas is 1080 x 2340 units now
+        Frame();
+        ExpectNear(LocalXY(corner), {540, 1170}, "the corner after the screen changed");
+        Destroy(canvas->GetGameObject());
+        Frame();
+    }
+}
+
 TEST_F(RectTransformTest, ReparentingKeepsTheWorldPlacementOrTheLayoutValues) {
     RectTransform* canvas = MakeCanvas();
     RectTransform* left = MakeRect(canvas, "Left", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {200, 200});
