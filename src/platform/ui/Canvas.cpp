@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
@@ -37,6 +38,18 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
 }
 
 float Canvas::GetScaleFactor() const {
+    ScaleMemo& m = scaleMemo;
+    const int width = Screen::Width(), height = Screen::Height();
+    // Compared as bits, so that a NaN setting is worked out again rather than never matching.
+    auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (m.width == width && m.height == height && m.mode == scaleMode && same(m.reference.x, referenceResolution.x) &&
+        same(m.reference.y, referenceResolution.y) && same(m.match, matchWidthOrHeight) && same(m.factor, scaleFactor))
+        return m.result;
+    m = {scaleMode, referenceResolution, matchWidthOrHeight, scaleFactor, width, height, WorkOutScaleFactor()};
+    return m.result;
+}
+
+float Canvas::WorkOutScaleFactor() const {
     auto usable = [](float v) { return std::isfinite(v) && v > 0; };
     if (scaleMode == ScaleMode::ConstantPixelSize) return usable(scaleFactor) ? scaleFactor : 1.0f;
     Vector2 screen = Vector2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));

@@ -48,6 +48,18 @@ public:
 
     // From now on the canvas drives its rectangle: lay the tree out at once.
     void OnEnable() override;
+
+private:
+    // The factor for the settings and screen it was last worked out for (queries ask it often).
+    struct ScaleMemo {
+        ScaleMode mode;
+        Vector2 reference;
+        float match, factor;
+        int width = -1, height = -1;
+        float result = 1.0f;
+    };
+    mutable ScaleMemo scaleMemo;
+    float WorkOutScaleFactor() const;
 };
 
 }  // namespace Platform
