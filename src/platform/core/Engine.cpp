@@ -25,6 +25,7 @@ Engine::Engine() : objects(std::make_unique<ObjectTable>()), connections(std::ma
     routines = std::make_unique<RoutineScheduler>();
     tweens = std::make_unique<TweenManager>();
     TweenManager::SetCurrent(tweens.get());
+    systemLookups.reserve(32);  // the first look-ups in a frame allocate nothing
 }
 
 Engine::~Engine() {
@@ -36,7 +37,9 @@ Engine::~Engine() {
     scenes.reset();
     // What the scenes wrote as they went is made durable before the systems go.
     Commit();
+    systemLookups.clear();
     systems.clear();
+    systemLookups.clear();  // in case a system's end looked another up
     routines.reset();
     ticks.reset();
     tweens.reset();
@@ -47,7 +50,10 @@ Engine::~Engine() {
     if (current) TweenManager::SetCurrent(&current->Tweens());
 }
 
-void Engine::AddSystem(std::unique_ptr<EngineSystem> system) { systems.push_back(std::move(system)); }
+void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
+    systems.push_back(std::move(system));
+    systemLookups.clear();  // a type looked up in vain may be there now
+}
 
 void Engine::FixedStep() {
     clock.inFixedStep = true;

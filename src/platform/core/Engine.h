@@ -48,11 +48,17 @@ public:
     ConnectionTable& Connections() { return *connections; }
 
     void AddSystem(std::unique_ptr<EngineSystem> system);
+    // Looked up by type a few times a frame; the answer is kept until the systems change.
     template <class T>
     T* GetSystem() const {
+        const void* key = &systemKey<T>;
+        for (const SystemLookup& l : systemLookups)
+            if (l.key == key) return static_cast<T*>(l.system);
+        T* found = nullptr;
         for (const auto& s : systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        systemLookups.push_back({key, found});
+        return found;
     }
     // State a layer above keeps per running game (a registry, a device it was handed), made on
     // first use and gone with the engine after its scenes, ticks, routines and tweens: two
@@ -101,6 +107,13 @@ private:
     std::unique_ptr<RoutineScheduler> routines;
     std::unique_ptr<TweenManager> tweens;
     std::vector<std::unique_ptr<EngineSystem>> systems;
+    template <class T>
+    static inline const char systemKey = 0;  // one address per system type
+    struct SystemLookup {
+        const void* key;
+        void* system;
+    };
+    mutable std::vector<SystemLookup> systemLookups;
     std::vector<std::unique_ptr<StateSlotBase>> states;
     Engine* previous = nullptr;
     bool quitting = false;

@@ -14,10 +14,12 @@ namespace Platform {
 // run-time type walk behind dynamic_cast compares the types' names as strings, about 250
 // instructions a miss; the memo answers in a dozen.
 //
-// The memo is a small table per target type, indexed by the dynamic type's type_info address.
-// Each slot is one word (the address, shifted, and the distance), read and written whole, so a
-// second thread can only ever see a whole answer or none. A slot another type took is simply
-// taken back; the cast itself decides every new pair.
+// The memo is a small table per target type, indexed by a hash of the dynamic type's type_info
+// address, two slots to a place (type_info objects sit at near addresses, and a plain modulo
+// had the types of one object take each other's slots every frame). Each slot is one word (the
+// address, shifted, and the distance), read and written whole, so a second thread can only ever
+// see a whole answer or none. When both slots are taken by others, the second is simply taken
+// back; the cast itself decides every new pair.
 namespace Detail {
 // One table per target and per base the casts start from (the distance is from that base part).
 template <class T, class Base>
@@ -46,13 +48,18 @@ T* MemoCast(Base* p) {
             const std::type_info* type = &typeid(*p);
             const uint64_t key = reinterpret_cast<uintptr_t>(type);
             const bool fits = key < (uint64_t(1) << 48);
-            std::atomic<uint64_t>& slot = Memo::slots[(key >> 4) % Memo::Slots];
-            const uint64_t word = slot.load(std::memory_order_relaxed);
-            if (fits && (word >> 16) == key) {
-                const uint64_t low = word & 0xFFFF;
-                if (low == Memo::NoT) return nullptr;
-                auto* bytes = reinterpret_cast<unsigned char*>(const_cast<std::remove_cv_t<Base>*>(p));
-                return reinterpret_cast<T*>(bytes + (static_cast<std::ptrdiff_t>(low) - 0x8000));
+            const size_t place = static_cast<size_t>(((key >> 3) * 0x9E3779B97F4A7C15ull) >> 58) & ~size_t{1};
+            std::atomic<uint64_t>* pair = Memo::slots + place;
+            std::atomic<uint64_t>* slot = pair;
+            for (int way = 0; way < 2 && fits; ++way) {
+                const uint64_t word = pair[way].load(std::memory_order_relaxed);
+                if ((word >> 16) == key) {
+                    const uint64_t low = word & 0xFFFF;
+                    if (low == Memo::NoT) return nullptr;
+                    auto* bytes = reinterpret_cast<unsigned char*>(const_cast<std::remove_cv_t<Base>*>(p));
+                    return reinterpret_cast<T*>(bytes + (static_cast<std::ptrdiff_t>(low) - 0x8000));
+                }
+                if (way == 0 && word != 0) slot = pair + 1;  // the first taken: learn into the second
             }
             T* t = dynamic_cast<T*>(p);
             if (fits) {
@@ -64,7 +71,7 @@ T* MemoCast(Base* p) {
                     low = d >= -0x8000 && d < 0x7FFF ? static_cast<uint64_t>(d + 0x8000) : Memo::NoT;
                     if (low == Memo::NoT) return t;
                 }
-                slot.store((key << 16) | low, std::memory_order_relaxed);
+                slot->store((key << 16) | low, std::memory_order_relaxed);
             }
             return t;
         }

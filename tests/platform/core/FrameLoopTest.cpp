@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -230,3 +231,29 @@ TEST(FrameLoop, AComponentEnabledDuringUpdatesGetsItsHooksFromItsStartOn) {
         EXPECT_EQ(hookLog, "UL");
     }
 }
+
+namespace {
+
+struct Sound : EngineSystem {};
+struct Drawing : EngineSystem {};
+struct LoudSound final : Sound {};
+
+// Systems are found by type, the answer kept between look-ups: a system added later is found
+// (a look-up made before it came does not stick), and a type is found through its base.
+TEST(FrameLoop, SystemsAreFoundByTypeAsTheyAreAdded) {
+    Engine engine;
+    EXPECT_EQ(engine.GetSystem<Sound>(), nullptr);
+    auto loud = std::make_unique<LoudSound>();
+    LoudSound* raw = loud.get();
+    engine.AddSystem(std::move(loud));
+    EXPECT_EQ(engine.GetSystem<Sound>(), raw);
+    EXPECT_EQ(engine.GetSystem<LoudSound>(), raw);
+    EXPECT_EQ(engine.GetSystem<Drawing>(), nullptr);
+    auto drawing = std::make_unique<Drawing>();
+    Drawing* d = drawing.get();
+    engine.AddSystem(std::move(drawing));
+    EXPECT_EQ(engine.GetSystem<Drawing>(), d);
+    EXPECT_EQ(engine.GetSystem<Sound>(), raw);
+}
+
+}  // namespace
