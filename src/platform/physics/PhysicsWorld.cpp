@@ -171,9 +171,9 @@ void PhysicsWorld::ResetWorld() {
                 for (size_t i = 0; i < go.Components().size(); ++i) {
                     Component* c = go.Components()[i].get();
                     if (!c->IsActiveAndEnabled()) continue;
-                    if (auto* rb = dynamic_cast<Rigidbody*>(c)) m.AddBody(rb);
-                    else if (auto* col = dynamic_cast<Collider*>(c)) m.AddCollider(col);
-                    else if (auto* j = dynamic_cast<FixedJoint*>(c)) m.AddJoint(j);
+                    if (auto* rb = MemoCast<Rigidbody>(c)) m.AddBody(rb);
+                    else if (auto* col = MemoCast<Collider>(c)) m.AddCollider(col);
+                    else if (auto* j = MemoCast<FixedJoint>(c)) m.AddJoint(j);
                 }
                 return true;
             });

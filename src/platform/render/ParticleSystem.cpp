@@ -7,6 +7,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Presentation.h"
 
 namespace Platform {
 
@@ -74,6 +75,9 @@ void ParticleSystem::Clear(bool withChildren) {
 bool ParticleSystem::IsEmitting() const { return playing && emissionEnabled && !cycleDone; }
 
 void ParticleSystem::Emit(int count) {
+    // A run that never shows a frame makes no particles; the system still plays, cycles and stops
+    // as it would (particles are only drawn, and no one reads them).
+    if (!Presentation::FramesShown()) return;
     int room = std::max(maxParticles, 0) - static_cast<int>(particles.size());
     if (std::min(count, room) <= 0) return;
     const Transform* t = GetGameObject() ? GetTransform() : nullptr;

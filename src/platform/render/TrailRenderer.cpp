@@ -5,6 +5,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Presentation.h"
 
 namespace Platform {
 
@@ -30,6 +31,11 @@ void TrailRenderer::ReserveRoom() {
 void TrailRenderer::Awake() { ReserveRoom(); }
 
 void TrailRenderer::LateUpdate() {
+    // A run that never shows a frame keeps no trail: the points are only drawn.
+    if (!Presentation::FramesShown()) {
+        points.clear();
+        return;
+    }
     float now = Time::GameTime();
     float lifetime = time > 0 ? time : 0.0f;  // also catches NaN
     auto alive = std::find_if(points.begin(), points.end(), [&](const TrailPoint& p) { return now - p.time < lifetime; });

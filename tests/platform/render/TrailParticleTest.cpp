@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Presentation.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/support/FakeLoadContext.h"
@@ -217,6 +218,33 @@ TEST(ParticleSystem, AHugeRateFillsUpToTheMaximumAndNoFurther) {
         engine.StepFrames(3, 0.05f);
         EXPECT_EQ(smoke->ParticleCount(), 50);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A run that never shows a frame keeps no trail points and makes no particles; the particle
+// system still plays its cycle and ends it on time.
+TEST(TrailRenderer, NothingIsKeptWhenNoFrameIsShown) {
+    Engine engine;
+    Presentation::SetFramesShown(engine, false);
+    auto* go = GameObject::Create("Tyre");
+    go->AddComponent<Mover>();
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->time = 0.5f;
+    auto* puff = go->AddComponent<ParticleSystem>();
+    puff->loop = false;
+    puff->duration = 0.5f;
+    puff->rateOverTime = 10;
+    puff->startLifetime = 1;
+    puff->Play();
+    engine.StepFrames(3, 0.1f);
+    EXPECT_EQ(trail->PositionCount(), 0u);
+    EXPECT_EQ(puff->ParticleCount(), 0);
+    EXPECT_TRUE(puff->IsEmitting());
+    engine.StepFrames(3, 0.1f);
+    EXPECT_FALSE(puff->IsEmitting());
 }
 
 }  // namespace
