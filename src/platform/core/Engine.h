@@ -51,7 +51,7 @@ public:
     // Looked up by type a few times a frame; the answer is kept until the systems change.
     template <class T>
     T* GetSystem() const {
-        const void* key = &systemKey<T>;
+        const void* key = &typeKey<T>;
         for (const SystemLookup& l : systemLookups)
             if (l.key == key) return static_cast<T*>(l.system);
         T* found = nullptr;
@@ -66,7 +66,7 @@ public:
     template <class T>
     T& State() {
         for (const auto& s : states)
-            if (s->type == typeid(T)) return static_cast<StateSlot<T>&>(*s).value;
+            if (s->key == &typeKey<T>) return static_cast<StateSlot<T>&>(*s).value;
         auto slot = std::make_unique<StateSlot<T>>();
         T& value = slot->value;
         states.push_back(std::move(slot));
@@ -85,14 +85,18 @@ public:
     bool IsQuitting() const { return quitting; }
 
 private:
+    // One address per type, the key of the look-ups by type below (comparing type_info objects
+    // may compare their names as strings).
+    template <class T>
+    static inline char typeKey = 0;  // not const: never merged with another
     struct StateSlotBase {
-        explicit StateSlotBase(const std::type_info& t) : type(t) {}
+        explicit StateSlotBase(const void* k) : key(k) {}
         virtual ~StateSlotBase() = default;
-        const std::type_info& type;
+        const void* key;
     };
     template <class T>
     struct StateSlot : StateSlotBase {
-        StateSlot() : StateSlotBase(typeid(T)) {}
+        StateSlot() : StateSlotBase(&typeKey<T>) {}
         T value{};
     };
 
@@ -107,8 +111,6 @@ private:
     std::unique_ptr<RoutineScheduler> routines;
     std::unique_ptr<TweenManager> tweens;
     std::vector<std::unique_ptr<EngineSystem>> systems;
-    template <class T>
-    static inline const char systemKey = 0;  // one address per system type
     struct SystemLookup {
         const void* key;
         void* system;
