@@ -322,8 +322,8 @@ void AutoplayRun::StepScreens(double now) {
     }
     // The level's stock is taken once its way on shows (NEXT after the reward is paid, RESTART):
     // by what the screens show, so that a replay takes it on the same frame.
-    if (!stockTaken && (gaveUp || ReachableButton(scenes, *ui, NextButton, rect) ||
-                        ReachableButton(scenes, *ui, RestartButton, rect))) {
+    if (!stockTaken && (gaveUp || hand.Reachable(scenes, *ui, NextButton, rect) ||
+                        hand.Reachable(scenes, *ui, RestartButton, rect))) {
         TakeStock(report.levels.back());
         stockTaken = true;
     }
@@ -336,8 +336,8 @@ void AutoplayRun::StepScreens(double now) {
     if (last && !hand.Holding()) {
         // The last level's screens are through once they offer their way on: the reward is paid
         // and the board has climbed. The bot stops there, without leaving.
-        const bool through = report.levels.back().win ? ReachableButton(scenes, *ui, ContinueButton, rect)
-                                                       : ReachableButton(scenes, *ui, RestartButton, rect);
+        const bool through = report.levels.back().win ? hand.Reachable(scenes, *ui, ContinueButton, rect)
+                                                       : hand.Reachable(scenes, *ui, RestartButton, rect);
         if (through) {
             TakeStock(report.levels.back());
             done = true;

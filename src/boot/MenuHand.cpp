@@ -1,5 +1,6 @@
 #include "boot/MenuHand.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -31,9 +32,9 @@ Platform::GameObject* FindByPath(const Platform::SceneManager& scenes, std::stri
     return found && found->IsActiveInHierarchy() ? found : nullptr;
 }
 
-bool ReachableButton(const Platform::SceneManager& scenes, const Platform::UISystem& ui, std::string_view path,
-                     Platform::Rect& screenRect) {
-    Platform::GameObject* button = FindByPath(scenes, path);
+namespace {
+
+bool ReachableAt(Platform::GameObject* button, const Platform::UISystem& ui, Platform::Rect& screenRect) {
     if (!button) return false;
     auto* rect = button->GetComponent<Platform::RectTransform>();
     if (!rect) return false;
@@ -46,6 +47,39 @@ bool ReachableButton(const Platform::SceneManager& scenes, const Platform::UISys
     return hitTransform == button->GetTransform() || hitTransform->IsChildOf(button->GetTransform());
 }
 
+}  // namespace
+
+bool ReachableButton(const Platform::SceneManager& scenes, const Platform::UISystem& ui, std::string_view path,
+                     Platform::Rect& screenRect) {
+    return ReachableAt(FindByPath(scenes, path), ui, screenRect);
+}
+
+Platform::GameObject* MenuHand::FindCached(const Platform::SceneManager& scenes, std::string_view path) {
+    const size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    Root* root = nullptr;
+    for (size_t i = 0; i < rootCount; ++i)
+        if (std::string_view(roots[i].name.data(), roots[i].length) == name) root = &roots[i];
+    if (!root && rootCount < roots.size() && name.size() <= roots[0].name.size()) {
+        root = &roots[rootCount++];
+        std::copy(name.begin(), name.end(), root->name.begin());
+        root->length = name.size();
+    }
+    Platform::GameObject* go = root ? root->object.Get() : nullptr;
+    if (!go || go->IsDestroying() || !go->IsActiveInHierarchy() || go->GetName() != name) {
+        go = scenes.FindGameObject(name);
+        if (root) root->object = go;
+    }
+    if (!go || slash == std::string_view::npos) return go;
+    Platform::GameObject* found = go->Find(path.substr(slash + 1));
+    return found && found->IsActiveInHierarchy() ? found : nullptr;
+}
+
+bool MenuHand::Reachable(const Platform::SceneManager& scenes, const Platform::UISystem& ui, std::string_view path,
+                         Platform::Rect& screenRect) {
+    return ReachableAt(FindCached(scenes, path), ui, screenRect);
+}
+
 std::string_view MenuHand::Step(const Platform::SceneManager& scenes, Platform::UISystem& ui,
                                 std::span<const std::string_view> paths) {
     if (holding) {
@@ -55,10 +89,10 @@ std::string_view MenuHand::Step(const Platform::SceneManager& scenes, Platform::
     }
     // The button pressed last may be pressed again only once it has left the screen.
     Platform::Rect rect;
-    if (!pressed.empty() && !ReachableButton(scenes, ui, pressed, rect)) pressed.clear();
+    if (!pressed.empty() && !Reachable(scenes, ui, pressed, rect)) pressed.clear();
 
     for (std::string_view name : paths) {
-        if (name == pressed || !ReachableButton(scenes, ui, name, rect)) continue;
+        if (name == pressed || !Reachable(scenes, ui, name, rect)) continue;
         if (name != watched || !SameRect(rect, watchedRect)) {
             watched.assign(name);
             watchedRect = rect;

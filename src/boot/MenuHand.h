@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/core/Ref.h"
 #include "platform/math/Rect.h"
 
 namespace Platform {
@@ -44,8 +46,22 @@ public:
     // A new screen flow (a level came up): forgets what it watched and pressed.
     void Reset();
     bool Holding() const { return holding; }
+    // ReachableButton, with the panels the paths start from kept between frames: a panel stays
+    // the one found while it is live, active and keeps its name (the panels' names are unique).
+    bool Reachable(const Platform::SceneManager& scenes, const Platform::UISystem& ui, std::string_view path,
+                   Platform::Rect& screenRect);
 
 private:
+    Platform::GameObject* FindCached(const Platform::SceneManager& scenes, std::string_view path);
+    // Kept in place, names and all: pressing buttons allocates nothing.
+    struct Root {
+        std::array<char, 40> name{};
+        size_t length = 0;
+        Platform::Ref<Platform::GameObject> object;
+    };
+    std::array<Root, 8> roots;
+    size_t rootCount = 0;
+
     bool holding = false;
     Platform::Vector2 at;
     std::string watched;  // the button settling, and its rectangle
