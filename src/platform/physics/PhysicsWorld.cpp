@@ -56,7 +56,13 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 void PhysicsWorld::Impl::CreateBulletWorld() {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // A level meets a few hundred pairs at most; Bullet's pools of 4096 contact manifolds and
+    // pair routines were cleared byte by byte each time a level made its world (about 7M
+    // instructions). Past the pools Bullet takes from the heap, with the same results.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    config = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher = std::make_unique<Dispatcher>(config.get());
     dispatcher->world = this;
     broadphase = std::make_unique<btDbvtBroadphase>();
