@@ -28,6 +28,9 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// A frame of the race, on its own so that an instruction count can tell it from the rest.
+[[gnu::noinline]] void StepRaceFrame(Zo::Boot::AutoplayRun& run) { run.Step(); }
+
 void BM_LevelFrameAgainstFloor(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const fs::path dir = FreshBenchDir("floor" + std::to_string(level));
@@ -50,7 +53,7 @@ void BM_LevelFrameAgainstFloor(benchmark::State& state) {
                 continue;
             }
             const double t0 = ThreadSeconds();
-            run.Step();
+            StepRaceFrame(run);
             const double t1 = ThreadSeconds();
             Platform::PhysicsWorld* world = Platform::PhysicsWorld::Current();
             if (!world || !run.Playing()) continue;
@@ -91,5 +94,11 @@ void BM_LevelFrameAgainstFloor(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_LevelFrameAgainstFloor)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same over a fixed count of game seconds, for instruction counts (tools/profile-floor.sh):
+// a run timed to a minimum plays more or fewer frames as the machine's load goes, and the floor's
+// cost per step moves with the race.
+void BM_LevelFrameAgainstFloorCounted(benchmark::State& state) { BM_LevelFrameAgainstFloor(state); }
+BENCHMARK(BM_LevelFrameAgainstFloorCounted)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
